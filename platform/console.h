@@ -1,0 +1,32 @@
+// Console: the screen buffer, the keyboard and, when standard output is a
+// terminal, the backend that shows the buffer. Without a terminal nothing is
+// drawn and no key is ever pressed (headless); programs then write their
+// status lines as plain lines on standard output themselves.
+#pragma once
+
+#include <memory>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace orvik {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual Screen& screen() = 0;
+  virtual Keyboard& keyboard() = 0;
+  // Shows what changed in the buffer since the last call (nothing headless).
+  virtual void Refresh() = 0;
+  virtual bool headless() const = 0;
+  // Gives the terminal back (normal mode, cursor shown); idempotent.
+  virtual void Close() = 0;
+};
+
+// A terminal console when standard output and input are terminals and
+// ORVIK_HEADLESS is unset; otherwise a headless one.
+std::unique_ptr<Console> OpenConsole();
+// A console that draws nowhere; keys come from `keyboard` (never any when null).
+std::unique_ptr<Console> NewHeadlessConsole(Keyboard* keyboard = nullptr);
+
+}  // namespace orvik

@@ -1,0 +1,115 @@
+// FileSystem: the seam through which every file operation of the programs
+// passes. Paths here are host paths; the DOS view (drives, 8.3 names, search,
+// attributes) is built on top of it in dos_files.h. errno is read only in the
+// real implementation and comes back as a Status.
+//
+// For fault tests, ORVIK_FAULT=OP:N:WHAT[,OP:N:WHAT...] wraps the real file
+// system so that the Nth call of operation OP fails with WHAT (EIO, ENOSPC,
+// EACCES, ...) or, with WHAT "exit", ends the process with _exit(99) as a power
+// cut would. Unset, nothing is wrapped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace orvik {
+
+// The operations ORVIK_FAULT can name, spelled as in the variable.
+enum class FsOp {
+  kOpen,      // "open"
+  kRead,      // "read"
+  kWrite,     // "write"
+  kSync,      // "sync": Sync and SyncFileSystem
+  kClose,     // "close"
+  kRename,    // "rename": Rename and RenameNoReplace
+  kUnlink,    // "unlink"
+  kMkdir,     // "mkdir"
+  kRmdir,     // "rmdir"
+  kReaddir,   // "readdir"
+  kStat,      // "stat"
+  kAttr,      // "attr": extended attributes, chmod, times
+  kLock,      // "lock"
+  kSeek,      // "seek"
+  kTruncate,  // "truncate"
+};
+const char* FsOpName(FsOp op);
+
+enum OpenFlags : unsigned {
+  kOpenRead = 1u << 0,
+  kOpenWrite = 1u << 1,
+  kOpenCreate = 1u << 2,     // create when missing
+  kOpenExclusive = 1u << 3,  // with kOpenCreate: fail with kExists when present
+  kOpenTruncate = 1u << 4,
+  kOpenAppend = 1u << 5,
+  kOpenDirectory = 1u << 6,  // open a directory (for SyncFileSystem / fsync of a directory)
+};
+
+enum class LockMode { kShared, kExclusive, kUnlock };
+
+struct HostFileInfo {
+  bool isDirectory = false;
+  bool isRegular = false;
+  uint64_t size = 0;
+  int64_t modifiedSeconds = 0;  // seconds since the epoch
+  uint32_t mode = 0;            // st_mode permission bits
+};
+
+struct HostDirEntry {
+  std::string name;     // as spelt on disk
+  bool isDirectory = false;  // best effort from d_type; callers needing certainty Stat
+  bool typeKnown = false;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual Status Open(const std::string& path, unsigned flags, int* fd) = 0;
+  // Reads up to n bytes; *got is 0 at the end of the file. Retries EINTR.
+  virtual Status Read(int fd, void* buffer, size_t n, size_t* got) = 0;
+  // Writes all n bytes or fails (a short write is an error).
+  virtual Status Write(int fd, const void* data, size_t n) = 0;
+  virtual Status Seek(int fd, int64_t offset, int whence, uint64_t* position) = 0;
+  virtual Status Truncate(int fd, uint64_t size) = 0;
+  virtual Status Sync(int fd) = 0;            // fsync
+  virtual Status SyncFileSystem(int fd) = 0;  // syncfs of the file system holding fd
+  virtual Status Close(int fd) = 0;
+  virtual Status Lock(int fd, LockMode mode) = 0;  // flock, non-blocking; kBusy when held
+
+  virtual Status Stat(const std::string& path, HostFileInfo* info) = 0;  // kNotFound when missing
+  virtual Status FileStat(int fd, HostFileInfo* info) = 0;
+  virtual Status ListDirectory(const std::string& path, std::vector<HostDirEntry>* entries) = 0;
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;  // replaces `to`
+  // Fails with kExists when `to` exists; never replaces.
+  virtual Status RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  virtual Status Unlink(const std::string& path) = 0;
+  virtual Status MakeDirectory(const std::string& path) = 0;
+  virtual Status RemoveDirectory(const std::string& path) = 0;
+
+  virtual Status SetMode(const std::string& path, uint32_t mode) = 0;
+  virtual Status SetModifiedTime(const std::string& path, int64_t seconds) = 0;
+  // Extended attribute value; kNotFound when absent, kNotSupported when the
+  // file system has none.
+  virtual Status GetXattr(const std::string& path, const std::string& name, std::string* value) = 0;
+  virtual Status SetXattr(const std::string& path, const std::string& name,
+                          const std::string& value) = 0;
+};
+
+// The host's file system, wrapped for fault injection when ORVIK_FAULT is set
+// (read once, on the first call). Lives for the whole process.
+FileSystem& SystemFileSystem();
+
+// The real file system without any wrapping.
+std::unique_ptr<FileSystem> NewRealFileSystem();
+
+// A wrapper that injects the faults described by `spec` (the ORVIK_FAULT
+// syntax) into `base`. Fails with kInvalidArgument on a malformed spec.
+Status NewFaultFileSystem(FileSystem* base, const std::string& spec,
+                          std::unique_ptr<FileSystem>* result);
+
+}  // namespace orvik
