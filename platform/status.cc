@@ -14,6 +14,7 @@ int DefaultDosCode(StatusCode code) {
     case StatusCode::kCorrupt: return 13;
     case StatusCode::kBusy: return 32;
     case StatusCode::kNotSupported: return 1;
+    case StatusCode::kCancelled: return 0;
   }
   return 1;
 }

@@ -19,6 +19,7 @@ enum class StatusCode {
   kCorrupt,          // malformed input file (DOS 13)
   kBusy,             // locked or in use (DOS 32)
   kNotSupported,
+  kCancelled,        // the operator stopped the run (ESC); not a fault
 };
 
 class [[nodiscard]] Status {
@@ -55,3 +56,10 @@ class [[nodiscard]] Status {
 int DefaultDosCode(StatusCode code);
 
 }  // namespace orvik
+
+// Returns from the enclosing function when the expression's Status is not OK.
+#define ORVIK_RETURN_IF_ERROR(expr)                  \
+  do {                                               \
+    ::orvik::Status orvik_status_ = (expr);          \
+    if (!orvik_status_.ok()) return orvik_status_;   \
+  } while (0)

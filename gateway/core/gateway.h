@@ -1,0 +1,33 @@
+// Gateway: the context of one gateway run, handed to every operation of the
+// gateway program: the platform services, the run-wide settings, the message
+// in hand and the values the request handlers show in the Job Status box.
+#pragma once
+
+#include <string>
+
+#include "gateway/core/gateway_setup.h"
+#include "gateway/core/inbound_message.h"
+#include "platform/platform.h"
+
+namespace orvik {
+
+class StatusScreen;
+
+// Per-request values that the status screen and the log show.
+struct RequestDisplay {
+  std::string answerSubject;    // the answer's subject once a handler has set one
+  std::string operationPrefix;  // e.g. "COPY: "; empty when none
+  std::string listName;         // the discussion list in hand (empty when none)
+  std::string listDescription;
+};
+
+struct Gateway {
+  Platform platform;
+  GatewaySetup setup;
+  InboundMessage message;
+  RequestDisplay display;
+  int messageNumber = 0;  // 1-based number of the message in hand; 0 before the loop
+  StatusScreen* screen = nullptr;
+};
+
+}  // namespace orvik

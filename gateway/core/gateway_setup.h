@@ -1,0 +1,31 @@
+// GatewaySetup: the run-wide settings of one gateway run, filled during
+// start-up and read by every part of the gateway.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+struct GatewaySetup {
+  std::string commandLine;  // command tail, leading blanks/tabs removed, upper-cased
+  std::string mailDir;      // "F:\MHS\MAIL\" (ends with a backslash)
+  std::string mailDrive;    // "F:"
+  std::string gatewayDir;   // "F:\MHS\MAIL\GATES\LIBRARY\" (ends with a backslash)
+  std::string gatewayName;  // %gateway%; empty when not below MHS\MAIL\GATES\ .
+  std::string hostName;         // %mailserv%, upper case
+  std::string hostDescription;  // %hostname%
+  std::string adminName;        // upper case; the administrator is adminName @ hostName
+  std::string displayName = "Orvikon";  // %gwname%, CONFIG.LIB line 1
+  std::string keywordHeading = "Keyword";          // CONFIG.LIB line 2
+  std::string descriptionHeading = "Description";  // CONFIG.LIB line 3
+  std::string version = "2.10a";
+  std::string mcbOptionsLine = "MCB-Options: NNNODDD";
+  bool debug = false;
+  bool step = false;
+  std::string accessPassword;      // first line of PASSWORD.DAT; empty: no remote access
+  std::string passThroughKeyword;  // first line of PASSTHRU.SMF; empty when none
+  std::vector<std::string> queue;  // queued file names in OUT, at most 99
+};
+
+}  // namespace orvik
