@@ -1,0 +1,59 @@
+// Outgoing messages. An answer is written under a temporary name that MHS
+// never takes and is published into IN under a unique eight-character name
+// only when complete; attachment copies are published into IPARCEL before
+// the message that names them. An answer that is abandoned (an error, ESC)
+// leaves nothing in IN and removes the attachment copies it had published.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gateway/core/gateway.h"
+#include "platform/dos_files.h"
+#include "platform/status.h"
+
+namespace orvik {
+
+class Answer {
+ public:
+  Answer() = default;
+  Answer(const Answer&) = delete;
+  Answer& operator=(const Answer&) = delete;
+  ~Answer();  // abandons an answer that was not closed
+
+  Status Write(const std::string& text);
+  Status WriteLine(const std::string& text);  // text + CR LF
+  // Records an attachment copy (DOS path in IPARCEL) made for this answer.
+  void NoteAttachment(const std::string& dosPath);
+  // Publishes the message into IN; *name (optional) receives its name.
+  Status Close(std::string* name = nullptr);
+  void Abandon();
+  bool isOpen() const { return file_.active(); }
+  DosFile& file() { return file_.file(); }
+
+ private:
+  friend Status OpenAnswer(Gateway& gateway, Answer* answer);
+  Gateway* gateway_ = nullptr;
+  PendingFile file_;
+  std::vector<std::string> attachments_;
+};
+
+// Begins a new answer for gatewayDir IN.
+Status OpenAnswer(Gateway& gateway, Answer* answer);
+
+// A new empty file in dosDir under a unique eight-character name; *path
+// receives its full DOS path.
+Status CreateUniqueFile(Gateway& gateway, const std::string& dosDir, std::string* path);
+
+// Copies the file at *source into *directory under a new unique name. On
+// return *directory holds the new name (upper case, no directory part) and
+// *source the BaseName of the source path. The copy is complete on disk
+// before its name exists in the directory.
+Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* directory);
+
+// Size of the first entry matching the path (wildcards allowed; hidden,
+// system and directory entries included); 0 when nothing matches.
+uint64_t FileSizeOf(Gateway& gateway, const std::string& dosPath);
+
+}  // namespace orvik

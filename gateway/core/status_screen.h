@@ -1,0 +1,35 @@
+// The gateway's screen: title box, Job Status box, the status line every
+// step rewrites, and with DEBUG the debug window and LIBRARY.DBG. The status
+// line is also where ESC stops a run. Without a terminal every status line is
+// written as a plain line on standard output. Every text shown or written
+// here has the access password masked.
+#pragma once
+
+#include <string>
+
+#include "gateway/core/gateway.h"
+#include "platform/dos_files.h"
+#include "platform/status.h"
+
+namespace orvik {
+
+// Clears the screen, chooses the palette, draws the title and Job Status boxes.
+void DrawScreen(Gateway& gateway);
+// Writes the seven Job Status fields from the setup and the message in hand.
+void RefreshJobStatus(Gateway& gateway);
+// Shows one status line (and logs it to the debug window and LIBRARY.DBG
+// with DEBUG; waits for a key with STEP). Returns kCancelled when ESC was
+// pressed: the caller unwinds and the run ends with the message left queued.
+Status ShowStatus(Gateway& gateway, const std::string& text);
+// Draws the debug box and opens LIBRARY.DBG (appending) with its header.
+Status OpenDebugWindow(Gateway& gateway);
+// Shows the cursor, colours 7 on 0, cursor to row 23 column 1; closes LIBRARY.DBG.
+void RestoreScreen(Gateway& gateway);
+// Opens LIBRARY.LOG for appending and writes the first five lines of an
+// activity-log entry; the caller adds its lines and closes *log.
+Status WriteLogEntry(Gateway& gateway, DosFile* log);
+// The text with every occurrence of the access password (any case) replaced
+// by a fixed-length run of asterisks.
+std::string MaskPassword(const GatewaySetup& setup, const std::string& text);
+
+}  // namespace orvik
