@@ -41,8 +41,7 @@ TEST(AddressFormsTest, AllFourForms) {
       // Comment inside braces belongs to the extended part.
       {"a @ h {x (y)} (Name)", "a @ h {x (y)}", "a @ h", "a @ h {x (y)}", "Name (a @ h {x (y)})"},
       // "{" without "}": the rest of the text is the extended part.
-      {"a @ h {dist:news", "a @ h {dist:news", "a @ h", "a @ h {dist:news}",
-       "a @ h {dist:news"},
+      {"a @ h {dist:news", "a @ h {dist:news", "a @ h", "a @ h {dist:news}", "a @ h {dist:news"},
       {"a @ h { (Name)", "a @ h { (Name)", "a @ h", "a @ h {(Name)}", "a @ h { (Name)"},
       {"a @ h {}", "a @ h {}", "a @ h", "a @ h {}", "a @ h {}"},
       // A "}" before the "{" does not close it.

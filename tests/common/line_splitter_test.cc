@@ -66,8 +66,8 @@ const Case kCases[] = {
 
 TEST(LineSplitterTest, LinesDoNotDependOnBlockSize) {
   for (const Case& c : kCases) {
-    for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096},
-                             c.input.size() + 1}) {
+    for (size_t blockSize :
+         {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}, c.input.size() + 1}) {
       EXPECT_EQ(Split(c.input, blockSize), c.expected) << c.name << ", blocks of " << blockSize;
     }
   }

@@ -57,12 +57,11 @@ TEST(PadTest, CentreUsesFloorOfBothHalves) {
     size_t width;
     std::string expected;
   } cases[] = {
-      {"ab", 6, "  ab  "},    // 3 - 1
-      {"abc", 6, "  abc "},   // 3 - 1
-      {"abc", 7, "  abc  "},  // 3 - 1
-      {"ab", 7, "  ab   "},   // 3 - 1
-      {"", 4, "    "},
-      {"abcdef", 4, "abcd"},  // longer than the width: left edge, cut
+      {"ab", 6, "  ab  "},                           // 3 - 1
+      {"abc", 6, "  abc "},                          // 3 - 1
+      {"abc", 7, "  abc  "},                         // 3 - 1
+      {"ab", 7, "  ab   "},                          // 3 - 1
+      {"", 4, "    "},       {"abcdef", 4, "abcd"},  // longer than the width: left edge, cut
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Centre(c.text, c.width), c.expected) << c.text << "/" << c.width;
@@ -87,10 +86,10 @@ TEST(FormatNumberTest, MasksRoundAlignAndGroup) {
       {1234, "###,###", "  1,234"},
       {999, "###,###", "    999"},
       {1000, "#,###", "1,000"},
-      {12345, "####", "12345"},             // wider than the mask: every digit shown
-      {1234567, "###,###", "1,234,567"},    // grouping kept when wider
+      {12345, "####", "12345"},           // wider than the mask: every digit shown
+      {1234567, "###,###", "1,234,567"},  // grouping kept when wider
       {-1234, "###,###", " -1,234"},
-      {1234, "####", "1234"},               // no comma in the mask: no grouping
+      {1234, "####", "1234"},  // no comma in the mask: no grouping
       {100, "", "100"},
   };
   for (const Case& c : cases) {
