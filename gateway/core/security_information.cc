@@ -7,11 +7,6 @@
 #include "platform/dos_files.h"
 
 namespace orvik {
-namespace {
-
-constexpr char kPasswordMask[] = "********";
-
-}  // namespace
 
 std::string PasswordCommand(const std::string& mailDrive, const std::string& secret) {
   return mailDrive + "PASSWORD " + secret + ">" + mailDrive + "password.dat";
