@@ -22,16 +22,6 @@ bool IsPlainFileName(const std::string& name) {
 
 }  // namespace
 
-Status SendReceiptIfAsked(Gateway& gateway) {
-  InboundMessage& message = gateway.message;
-  const size_t bracket = message.ownAddress.find('[');
-  if (bracket != std::string::npos) message.ownAddress.erase(bracket);
-  message.messageId = ExtractBetween(message.headerText, "MESSAGE-ID:", "\n");
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Message-ID: " + message.messageId));
-  if (message.messageId.empty()) return Status::Ok();
-  return SendReadReceipt(gateway);
-}
-
 Status SendReadReceipt(Gateway& gateway) {
   const GatewaySetup& setup = gateway.setup;
   const InboundMessage& message = gateway.message;

@@ -1,6 +1,6 @@
-// Mail about mail: read receipts for registered mail, MHS error reports
-// forwarded to the administrator, and the gateway's own error reports to a
-// requester.
+// Mail about mail: the registered-mail receipt sent when a request asks for
+// one, the forwarding of MHS error reports to the MHS administrator, and the
+// gateway's own error reports to a requester.
 #pragma once
 
 #include <string>
@@ -11,17 +11,16 @@
 
 namespace orvik {
 
-// The receipt decision for a message whose MCB options ask for one: its
-// Message-ID is read, and a receipt is sent when there is one.
-Status SendReceiptIfAsked(Gateway& gateway);
-// The receipt itself, to the reply address.
+// Sends "Message Read: " + subject back to replyAddress. The message is
+// processed further as usual afterwards.
 Status SendReadReceipt(Gateway& gateway);
-// Forwards the message in hand (an MHS error report) to the administrator;
-// sets `handled`.
+// Forwards the queued message to adminName @ hostName (with its attachment)
+// and sets message.handled.
 Status ForwardErrorReport(Gateway& gateway);
-// An error report to the requester, built from the template `templateName`
-// in PUBLIC with `values`; nothing when the sender asked for no
-// acknowledgement of errors.
+// An error report to the requester with a copy to the list administrator
+// (the MHS administrator when none is known), built from the template
+// `templateName` in PUBLIC with `values`. Nothing is sent when the sender
+// asked for no acknowledgement of errors.
 Status SendErrorReport(Gateway& gateway, TemplateValues& values, const std::string& templateName);
 
 }  // namespace orvik
