@@ -108,6 +108,12 @@ void HelpSetUp(const SetUpContext& context, RequestEntry* entry) {
   }
 }
 
+void ApplyKeywordSetUps(const SetUpContext& context, RequestEntry* entry) {
+  const std::string keyword = entry->keyword;
+  if (keyword.starts_with("HELP")) HelpSetUp(context, entry);
+  if (keyword.starts_with("INDEX")) IndexSetUp(context, entry);
+}
+
 RequestResolver::RequestResolver(const SetUpContext& context, RequestTable* table,
                                  ShowFunction show)
     : context_(context), table_(table), show_(std::move(show)) {

@@ -58,6 +58,9 @@ struct SetUpContext {
 SetUpContext MakeSetUpContext(const GatewaySetup& setup);
 void IndexSetUp(const SetUpContext& context, RequestEntry* entry);
 void HelpSetUp(const SetUpContext& context, RequestEntry* entry);
+// The set-ups a request word starts while the list is parsed: HELP for a
+// keyword beginning with HELP, INDEX for one beginning with INDEX.
+void ApplyKeywordSetUps(const SetUpContext& context, RequestEntry* entry);
 
 // Resolution over the lines of LIBRARY.DAT, one line at a time; `show`
 // receives the status line of each match.

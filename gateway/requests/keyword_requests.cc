@@ -79,7 +79,7 @@ Status ParseKeywordList(Gateway& gateway, TemplateValues& values, const std::str
   SplitKeywordList(list, table);
   const SetUpContext context = MakeSetUpContext(gateway.setup);
   for (RequestEntry& entry : table->entries) {
-    const std::string& keyword = entry.keyword;
+    const std::string keyword = entry.keyword;
     if (keyword.starts_with("LISTS")) {
       std::string path;
       ORVIK_RETURN_IF_ERROR(
@@ -90,8 +90,7 @@ Status ParseKeywordList(Gateway& gateway, TemplateValues& values, const std::str
       entry.listCatalogue = true;
       entry.catalogueFile = path;
     }
-    if (keyword.starts_with("HELP")) HelpSetUp(context, &entry);
-    if (keyword.starts_with("INDEX")) IndexSetUp(context, &entry);
+    ApplyKeywordSetUps(context, &entry);
     if (keyword.starts_with("SUBSCRIBE")) {
       ORVIK_RETURN_IF_ERROR(
           SubscribeRequest(gateway, values, &entry, ListNameAfterColon(entry.keyword)));
