@@ -49,8 +49,8 @@ class CommandInterpreterTest : public ::testing::Test {
     ASSERT_EQ(chmod(Host(relative).c_str(), mode), 0);
   }
   // A program that prints its tag.
-  void Tagged(const std::string& relative, const std::string& tag) {
-    Script(relative, "echo " + tag);
+  void Tagged(const std::string& relative, const std::string& tag, mode_t mode = 0755) {
+    Script(relative, "echo " + tag, mode);
   }
   std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
 

@@ -46,7 +46,7 @@ class ScopedEnv {
 };
 
 TEST(NetWareAbsent, NoShellUnlessServersAreListed) {
-  for (const std::optional<std::string> value :
+  for (const std::optional<std::string>& value :
        {std::optional<std::string>(), std::optional<std::string>(""),
         std::optional<std::string>(" ; "), std::optional<std::string>("FS1"),
         std::optional<std::string>("FS1=/a;FS1=/b")}) {
@@ -69,7 +69,7 @@ TEST(ParseFileServersTest, AcceptsListsAndRejectsMalformedEntries) {
 
   std::string nine;
   for (int i = 1; i <= 9; ++i) nine += "S" + std::to_string(i) + "=/s" + std::to_string(i) + ";";
-  for (const std::string bad :
+  for (const std::string& bad :
        {std::string("FS1"), std::string("=/srv"), std::string("FS1="), std::string("F S=/x"),
         std::string("A\\B=/x"), std::string("fs1=/a;FS1=/b"), std::string(48, 'N') + "=/x", nine}) {
     EXPECT_EQ(ParseFileServers(bad, &servers).code(), StatusCode::kInvalidArgument) << bad;
@@ -179,7 +179,9 @@ TEST_F(NetWareTest, UncNamesResolveWithoutRegardToCase) {
     std::string hostPath;
     Status status = netware->ResolveUnc(c.unc, &hostPath);
     EXPECT_EQ(status.code(), c.code) << c.unc << ": " << status.message();
-    if (status.ok()) EXPECT_EQ(hostPath, root_ + c.expected) << c.unc;
+    if (status.ok()) {
+      EXPECT_EQ(hostPath, root_ + c.expected) << c.unc;
+    }
   }
 }
 
