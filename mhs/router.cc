@@ -32,11 +32,11 @@ Status Router::Load(Dos& dos, const MailTree& tree) {
   }
   for (const std::string& name : ListSubdirectories(dos, tree.GatesDir())) {
     gatewayHosts_[name] = name;
-    bool complete = true;
-    for (const char* queue : kGatewayQueues) {
-      if (!dos.IsDirectory(tree.GatewayQueue(name, queue))) complete = false;
+    // Mail for a gateway goes into OUT, its attachments into OPARCEL.
+    if (dos.IsDirectory(tree.GatewayQueue(name, "OUT")) &&
+        dos.IsDirectory(tree.GatewayQueue(name, "OPARCEL"))) {
+      gatewaysWithQueues_.insert(name);
     }
-    if (complete) gatewaysWithQueues_.insert(name);
   }
   mailboxes_.clear();
   for (const std::string& name : ListSubdirectories(dos, tree.UsersDir())) mailboxes_.insert(name);

@@ -23,7 +23,7 @@ enum class RouteKind {
   kGateway,      // target: the gateway's directory name (upper case)
   kUnknownUser,  // the local host has no such mailbox
   kUnknownHost,  // neither the local host nor a gateway host
-  kNoQueue,      // a gateway record without its queue directories; target: the gateway
+  kNoQueue,      // a gateway without OUT and OPARCEL directories; target: the gateway
 };
 
 struct Route {

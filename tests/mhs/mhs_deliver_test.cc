@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,13 @@ TEST_F(MhsDeliverTest, UndeliverableMailGoesBackAsAnErrorReport) {
        "1 Unknown user nobody @ HQ", "nobody @ HQ"},
       {"bob @ MARS {x}", "Carol.mail @ hq", "USERS/CAROL", "2 Unknown host bob @ MARS {x}",
        "bob @ MARS {x}"},
+      // A gateway the table knows whose queues are gone.
+      {"x @ sales", "bob @ hq", "USERS/BOB", "3 Gateway SALES has no queue for x @ sales",
+       "x @ sales"},
   };
+  ASSERT_EQ(Mhs({"init", "--force", "--gateway", "LIBRARY", "--gateway", "SALES"}).exitStatus, 0);
+  std::error_code ignored;
+  std::filesystem::remove_all(Mail("GATES/SALES"), ignored);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
     Leave("AB12CD36", {"To: " + c.to, "From: " + c.from, "Subject: Your request"},
