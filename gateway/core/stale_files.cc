@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/text.h"
 #include "gateway/core/gateway_paths.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
@@ -9,7 +10,9 @@
 namespace orvik {
 
 bool IsTemporaryFileName(const std::string& name) {
-  return name.size() > 1 && name[0] == '~' && !IsValidDosName(name);
+  // PendingFile's temporary names: "~orvik-" and random characters, never a
+  // valid 8.3 name (the answer tests check that both agree).
+  return StartsWithIgnoreCase(name, "~orvik-") && !IsValidDosName(name);
 }
 
 Status RemoveStaleFiles(Gateway& gateway) {
