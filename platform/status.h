@@ -19,7 +19,7 @@ enum class StatusCode {
   kCorrupt,          // malformed input file (DOS 13)
   kBusy,             // locked or in use (DOS 32)
   kNotSupported,
-  kCancelled,  // the operator stopped the run (ESC); not a fault
+  kCancelled,        // the operator stopped the run (ESC); not a fault
 };
 
 class [[nodiscard]] Status {
@@ -28,18 +28,12 @@ class [[nodiscard]] Status {
   static Status Ok() { return Status(); }
   // dosCode 0 means "derive from code".
   static Status Error(StatusCode code, std::string message, int dosCode = 0);
-  static Status NotFound(std::string message) {
-    return Error(StatusCode::kNotFound, std::move(message));
-  }
-  static Status IoError(std::string message) {
-    return Error(StatusCode::kIoError, std::move(message));
-  }
+  static Status NotFound(std::string message) { return Error(StatusCode::kNotFound, std::move(message)); }
+  static Status IoError(std::string message) { return Error(StatusCode::kIoError, std::move(message)); }
   static Status Invalid(std::string message) {
     return Error(StatusCode::kInvalidArgument, std::move(message));
   }
-  static Status Corrupt(std::string message) {
-    return Error(StatusCode::kCorrupt, std::move(message));
-  }
+  static Status Corrupt(std::string message) { return Error(StatusCode::kCorrupt, std::move(message)); }
 
   bool ok() const { return code_ == StatusCode::kOk; }
   StatusCode code() const { return code_; }
@@ -64,8 +58,8 @@ int DefaultDosCode(StatusCode code);
 }  // namespace orvik
 
 // Returns from the enclosing function when the expression's Status is not OK.
-#define ORVIK_RETURN_IF_ERROR(expr)                \
-  do {                                             \
-    ::orvik::Status orvik_status_ = (expr);        \
-    if (!orvik_status_.ok()) return orvik_status_; \
+#define ORVIK_RETURN_IF_ERROR(expr)                  \
+  do {                                               \
+    ::orvik::Status orvik_status_ = (expr);          \
+    if (!orvik_status_.ok()) return orvik_status_;   \
   } while (0)
