@@ -33,21 +33,20 @@ TEST_F(ActivityLogTest, EntriesAreAppendedWithTheCallersLines) {
   gateway_.display.listDescription = "Company news";
   clock_.now = DateTime{1995, 1, 2, 8, 9, 10, 1};
   WriteEntry();
-  EXPECT_EQ(ReadPublicFile("LIBRARY.LOG"),
-            "older entry\r\n" + kDashes +
-                "\r\n"
-                "   Date & Time: 12-21-1994 at 16:20:05\r\n"
-                "  Message From: clerk @ sales (Sales Desk)\r\n"
-                "       Send To: desk @ sales\r\n"
-                "   Msg Subject: INDEX\r\n"
-                "       Request: INDEX\r\n" +
-                kDashes +
-                "\r\n"
-                "   Date & Time: 01-02-1995 at 08:09:10\r\n"
-                "  Message From: clerk @ sales (Sales Desk)\r\n"
-                "       Send To: Company news (NEWS)\r\n"
-                "   Msg Subject: INDEX\r\n"
-                "       Request: INDEX\r\n");
+  EXPECT_EQ(ReadPublicFile("LIBRARY.LOG"), "older entry\r\n" + kDashes +
+                                               "\r\n"
+                                               "   Date & Time: 12-21-1994 at 16:20:05\r\n"
+                                               "  Message From: clerk @ sales (Sales Desk)\r\n"
+                                               "       Send To: desk @ sales\r\n"
+                                               "   Msg Subject: INDEX\r\n"
+                                               "       Request: INDEX\r\n" +
+                                               kDashes +
+                                               "\r\n"
+                                               "   Date & Time: 01-02-1995 at 08:09:10\r\n"
+                                               "  Message From: clerk @ sales (Sales Desk)\r\n"
+                                               "       Send To: Company news (NEWS)\r\n"
+                                               "   Msg Subject: INDEX\r\n"
+                                               "       Request: INDEX\r\n");
 }
 
 TEST_F(ActivityLogTest, MissingDirectoryFails) {

@@ -76,8 +76,7 @@ TEST_P(DebugWindowColourTest, ProductLinesAreHighlighted) {
   StartDebug();
   Show("Orvikon - Processing requests on 12-21-1994 at 16:20:05");
   Show("  Opening 0000ABCD");
-  EXPECT_EQ(WindowRow(22),
-            PadRight("Orvikon - Processing requests on 12-21-1994 at 16:20:05", 75));
+  EXPECT_EQ(WindowRow(22), PadRight("Orvikon - Processing requests on 12-21-1994 at 16:20:05", 75));
   EXPECT_EQ(screen().At(22, 4).attribute, GetParam().highlight);
   EXPECT_EQ(WindowRow(23), PadRight("  Opening 0000ABCD", 75));
   EXPECT_EQ(screen().At(23, 6).attribute, 0x07);
@@ -136,7 +135,8 @@ TEST_F(DebugLogTest, StepWithoutAnyKeyToComeDoesNotHang) {
   StartDebug(/*step=*/true);
   Show("Counting Messages");
   Show("Processing Message 1");
-  EXPECT_TRUE(ReadPublicFile("LIBRARY.DBG").ends_with("Counting Messages\r\nProcessing Message 1\r\n"));
+  EXPECT_TRUE(
+      ReadPublicFile("LIBRARY.DBG").ends_with("Counting Messages\r\nProcessing Message 1\r\n"));
 }
 
 TEST_F(DebugLogTest, WithoutDebugNothingIsLogged) {

@@ -64,10 +64,10 @@ TEST_F(PasswordShownNowhereTest, ScreenOutputDebugFileAndLog) {
 
   const std::string screenText = ScreenText();
   EXPECT_FALSE(Leaks(screenText)) << screenText;
-  EXPECT_EQ(screen().RowText(10, 19, 52), "******** = C:\\AUTOEXEC.BAT /ZIP   ");
+  EXPECT_EQ(screen().RowText(10, 19, 73), PadRight("******** = C:\\AUTOEXEC.BAT /ZIP", 55));
   EXPECT_EQ(screen().RowText(11, 19, 42), "C:\\AUTOEXEC.BAT ********");
   EXPECT_EQ(screen().RowText(12, 19, 48), "COPY: C:\\AUTOEXEC.BAT ********");
-  EXPECT_EQ(screen().RowText(14, 2, 35), "  C:\\AUTOEXEC.BAT ********         ");
+  EXPECT_EQ(screen().RowText(14, 2, 79), PadRight("  C:\\AUTOEXEC.BAT ********", 78));
   for (const std::string& line : printed_) EXPECT_FALSE(Leaks(line)) << line;
   EXPECT_EQ(printed_.front(), "  Subject: ******** = C:\\AUTOEXEC.BAT /ZIP");
 

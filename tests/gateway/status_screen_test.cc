@@ -1,9 +1,10 @@
 // The gateway screen: boxes and colours, the Job Status fields, the status
 // line, and what keys do to a run.
+#include "gateway/core/status_screen.h"
+
 #include <string>
 
 #include "common/text.h"
-#include "gateway/core/status_screen.h"
 #include "tests/gateway/status_screen_fixture.h"
 
 namespace orvik::testing {
@@ -27,13 +28,13 @@ TEST_P(ScreenLayoutTest, BoxesTitleAndColours) {
     uint8_t character, attribute;
   };
   const Corner corners[] = {
-      {1, 1, 0xDA, c.titleFrame},  {1, 80, 0xBF, c.titleFrame},  {4, 1, 0xC0, c.titleFrame},
-      {4, 80, 0xD9, c.titleFrame}, {2, 1, 0xB3, c.titleFrame},   {3, 80, 0xB3, c.titleFrame},
-      {1, 40, 0xC4, c.titleFrame}, {5, 1, 0xDA, c.boxFrame},     {5, 80, 0xBF, c.boxFrame},
-      {15, 1, 0xC0, c.boxFrame},   {15, 80, 0xD9, c.boxFrame},   {13, 1, 0xC3, c.boxFrame},
-      {13, 80, 0xB4, c.boxFrame},  {13, 2, 0xC4, c.boxFrame},    {13, 79, 0xC4, c.boxFrame},
-      {14, 1, 0xB3, c.boxFrame},   {6, 80, 0xB3, c.boxFrame},    {15, 40, 0xC4, c.boxFrame},
-      {6, 2, ' ', c.field},        {14, 79, ' ', c.field},       {2, 79, ' ', c.titleText},
+      {1, 1, 0xDA, c.titleFrame},  {1, 80, 0xBF, c.titleFrame}, {4, 1, 0xC0, c.titleFrame},
+      {4, 80, 0xD9, c.titleFrame}, {2, 1, 0xB3, c.titleFrame},  {3, 80, 0xB3, c.titleFrame},
+      {1, 40, 0xC4, c.titleFrame}, {5, 1, 0xDA, c.boxFrame},    {5, 80, 0xBF, c.boxFrame},
+      {15, 1, 0xC0, c.boxFrame},   {15, 80, 0xD9, c.boxFrame},  {13, 1, 0xC3, c.boxFrame},
+      {13, 80, 0xB4, c.boxFrame},  {13, 2, 0xC4, c.boxFrame},   {13, 79, 0xC4, c.boxFrame},
+      {14, 1, 0xB3, c.boxFrame},   {6, 80, 0xB3, c.boxFrame},   {15, 40, 0xC4, c.boxFrame},
+      {6, 2, ' ', c.field},        {14, 79, ' ', c.field},      {2, 79, ' ', c.titleText},
       {16, 1, ' ', 0x07},          {25, 80, ' ', 0x07},
   };
   for (const Corner& corner : corners) {
@@ -198,6 +199,48 @@ TEST_F(StatusLineTest, EscapeEndsTheRun) {
   // Whatever the caller reports while unwinding, the run stays ended.
   EXPECT_EQ(ShowStatus(gateway_, "Counting Messages").code(), StatusCode::kCancelled);
   EXPECT_EQ(StatusLine(), PadRight("  Terminated By User", 78));
+}
+
+// A terminal: the screen is shown on every Refresh; the keyboard notes
+// whether the screen had been shown when the gateway began to wait.
+class FakeTerminal : public Console, public Keyboard {
+ public:
+  Screen& screen() override { return screen_; }
+  Keyboard& keyboard() override { return *this; }
+  void Refresh() override {
+    shown = screen_.RowText(14) + screen_.RowText(23);
+    shownGeneration = screen_.generation;
+  }
+  bool headless() const override { return false; }
+  void Close() override {}
+  bool Poll(KeyEvent*) override { return false; }
+  bool Wait(KeyEvent* event) override {
+    shownWhenWaiting = shown;
+    *event = kLetterKey;
+    return true;
+  }
+  std::string shown, shownWhenWaiting;
+  uint64_t shownGeneration = 0;
+
+ private:
+  Screen screen_;
+};
+
+TEST_F(StatusLineTest, TerminalIsRefreshedAndGetsNoPlainLines) {
+  FakeTerminal terminal;
+  gateway_.platform.console = &terminal;
+  DrawScreen(gateway_);
+  StartDebug(/*step=*/true);
+  Show("Counting Messages");
+  EXPECT_TRUE(printed_.empty());
+  EXPECT_NE(terminal.shownWhenWaiting.find("Counting Messages"), std::string::npos);
+  EXPECT_NE(terminal.shownWhenWaiting.find("Press a key to continue ..."), std::string::npos);
+  // Whatever was drawn last has been shown.
+  gateway_.message.subject = "LISTS";
+  RefreshJobStatus(gateway_);
+  EXPECT_EQ(terminal.shownGeneration, terminal.screen().generation);
+  RestoreScreen(gateway_);
+  EXPECT_EQ(terminal.shownGeneration, terminal.screen().generation);
 }
 
 TEST_F(StatusLineTest, WorksWithoutStateOrConsole) {
