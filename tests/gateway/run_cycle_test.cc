@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,46 @@ TEST_F(RunCycleTest, QueueFileVanishingDuringTheRun) {
             "12-21-1994    16:20:05      ERROR= 2      \r\n");
   EXPECT_EQ(Out(), (std::vector<std::string>{"AAA.BAD", "CCC"}));
   EXPECT_FALSE(tree_.GatewayFileExists("PUBLIC/INHAND.DAT"));
+}
+
+// Notes, in order, the renames into IN, the flushes to disk and the removal
+// of queue files.
+class RecordingFileSystem : public testing::SwitchableFileSystem {
+ public:
+  explicit RecordingFileSystem(FileSystem* real) : SwitchableFileSystem(real) {}
+  Status Sync(int fd) override {
+    events.push_back("sync");
+    return SwitchableFileSystem::Sync(fd);
+  }
+  Status SyncFileSystem(int fd) override {
+    events.push_back("sync");
+    return SwitchableFileSystem::SyncFileSystem(fd);
+  }
+  Status RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (to.find("/IN/") != std::string::npos) events.push_back("publish");
+    return SwitchableFileSystem::RenameNoReplace(from, to);
+  }
+  Status Unlink(const std::string& path) override {
+    if (path.find("/OUT/") != std::string::npos) events.push_back("delete request");
+    return SwitchableFileSystem::Unlink(path);
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(RunCycleTest, AnswersAreOnDiskBeforeTheRequestLeavesTheQueue) {
+  tree_.InstallKitFiles();
+  for (const char* name : {"BBB", "CCC"}) std::remove(tree_.GatewayPath(std::string("OUT/") + name).c_str());
+  RecordingFileSystem recording(&harness_.realFileSystem());
+  harness_.UseFileSystem(&recording);
+  EXPECT_EQ(Run(), 0);
+  harness_.UseFileSystem(nullptr);
+  const std::vector<std::string>& events = recording.events;
+  auto deleted = std::find(events.begin(), events.end(), "delete request");
+  ASSERT_NE(deleted, events.end()) << "the request was not answered";
+  auto published = std::find(std::make_reverse_iterator(deleted), events.rend(), "publish");
+  ASSERT_NE(published, events.rend());
+  EXPECT_NE(std::find(published.base(), deleted, "sync"), deleted)
+      << "nothing was flushed between publishing the answer and deleting the request";
 }
 
 }  // namespace
