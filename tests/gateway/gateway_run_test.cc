@@ -20,8 +20,10 @@ using testing::MailTree;
 using testing::ProgramResult;
 using testing::SmfMessage;
 
-const std::vector<std::string> kRequest = {"To: LIBRARY @ HQ", "From: joe @ hq",
-                                           "Subject: INDEX"};
+// A message the gateway itself sent: never answered, always set aside, so
+// these tests of the run cycle do not depend on what the requests do.
+const std::vector<std::string> kFromItself = {"To: LIBRARY @ HQ", "From: LIBRARY @ HQ",
+                                              "Subject: INDEX"};
 
 std::vector<std::string> Lines(const std::string& out) {
   std::vector<std::string> lines;
@@ -46,7 +48,7 @@ void Install(const MailTree& tree) { tree.WriteGatewayFile("PUBLIC/LIBRARY.DAT",
 TEST(GatewayRunTest, OneMessageWholeRun) {
   MailTree tree;
   Install(tree);
-  tree.QueueMessage("MSG00001", kRequest, "hello\r\n");
+  tree.QueueMessage("MSG00001", kFromItself, "hello\r\n");
   ProgramResult result = tree.RunGateway();
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out,
@@ -62,13 +64,13 @@ TEST(GatewayRunTest, OneMessageWholeRun) {
             "  Finding information in message\n"
             "  To: LIBRARY @ HQ\n"
             "  Conversation-ID: \n"
-            "  From: joe @ hq\n"
+            "  From: LIBRARY @ HQ\n"
             "  Subject: INDEX\n"
             "READSOURCE:\n"
             "  Reading message\n"
             "  Finding information in message\n"
+            "ERROR: Can't Send Message to LIBRARY @ HQ\n"
             "Orvikon - 1 Message Processed on 12-21-1994 at 16:20:05\n");
-  // Nothing answers requests yet, so the message is set aside.
   EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"MSG00001.BAD"});
   EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/MESSAGE.WRK"), "hello\r\n\r\n");
   EXPECT_TRUE(tree.ListGatewayDirectory("IN").empty());
@@ -97,7 +99,7 @@ TEST(GatewayRunTest, CommandLines) {
     options.gateway = c.gateway;
     MailTree tree(options);
     Install(tree);
-    tree.QueueMessage("MSG00001", kRequest, "");
+    tree.QueueMessage("MSG00001", kFromItself, "");
     std::vector<std::string> args;
     for (const std::string& a : c.args) args.push_back(a == "@" ? tree.GatewayDirDos() : a);
     ProgramResult result = tree.RunGatewayWith(args);
@@ -129,7 +131,7 @@ TEST(GatewayRunTest, StartUpFailuresWriteNothing) {
     options.writeNetdir = c.writeNetdir;
     MailTree tree(options);
     Install(tree);
-    tree.QueueMessage("MSG00001", kRequest, "");
+    tree.QueueMessage("MSG00001", kFromItself, "");
     ProgramResult result = tree.RunGatewayWith(c.args);
     EXPECT_EQ(result.exitStatus, 0) << c.name;
     EXPECT_TRUE(HasLine(result, c.line)) << c.name << "\n" << result.out;
@@ -145,7 +147,7 @@ TEST(GatewayRunTest, QueueScan) {
   for (int i = 0; i < 120; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Q%07d", i);
-    tree.QueueMessage(name, kRequest, "");
+    tree.QueueMessage(name, kFromItself, "");
   }
   tree.WriteGatewayFile("OUT/NOTE.TXT", "not a message");
   tree.WriteGatewayFile("OUT/A0000000.BAD", "older, set aside");
@@ -177,7 +179,7 @@ TEST(GatewayRunTest, SettingAsideReplacesAnOlderBadFile) {
   MailTree tree;
   Install(tree);
   tree.WriteGatewayFile("OUT/MSG00001.BAD", "older");
-  std::string message = SmfMessage(kRequest, "newer\r\n");
+  std::string message = SmfMessage(kFromItself, "newer\r\n");
   tree.WriteGatewayFile("OUT/MSG00001", message);
   ProgramResult result = tree.RunGateway();
   EXPECT_EQ(result.exitStatus, 0);
@@ -206,7 +208,7 @@ TEST(GatewayRunTest, PasswordProgramOutputBecomesPasswordDat) {
   tree.WriteGatewayFile("PUBLIC/PASSWORD.EXE", testing::ReadHostFile(testing::BinPath("password")));
   chmod(tree.GatewayPath("PUBLIC/PASSWORD.EXE").c_str(), 0755);
   tree.WriteGatewayFile("PUBLIC/PASSWORD.DAT", "stale\r\n");
-  tree.QueueMessage("MSG00001", kRequest, "");
+  tree.QueueMessage("MSG00001", kFromItself, "");
   ProgramResult result = tree.RunGateway({"LIBPWD=s3cret"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
 
@@ -223,7 +225,7 @@ TEST(GatewayRunTest, PasswordProgramOutputBecomesPasswordDat) {
 
 TEST(GatewayRunTest, FixedPasswordAndPassThroughKeyword) {
   MailTree tree;
-  Install(tree);
+  tree.InstallKitFiles();
   tree.WriteGatewayFile("PUBLIC/PASSWORD.DAT", "Opensesame\r\nsecond line\r\n");
   tree.WriteGatewayFile("PUBLIC/PASSTHRU.SMF", "X-Ticket:\r\n");
   tree.QueueMessage("MSG00001",
@@ -239,10 +241,13 @@ TEST(GatewayRunTest, FixedPasswordAndPassThroughKeyword) {
   EXPECT_TRUE(HasLine(result, "  X-Ticket: 4711"));
   EXPECT_EQ(result.out.find("Opensesame"), std::string::npos);
   EXPECT_EQ(result.out.find("OPENSESAME"), std::string::npos);
+  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/LIBRARY.ERR").find("OPENSESAME"), std::string::npos);
 }
 
 // Header fields as the run reports them, one queued message each.
 TEST(GatewayRunTest, HeaderFieldsAsReported) {
+  // These messages go on to the request dispatch; only what the reader
+  // reported before is checked here.
   struct Case {
     const char* name;
     std::vector<std::string> header;
@@ -257,7 +262,7 @@ TEST(GatewayRunTest, HeaderFieldsAsReported) {
        {"To: LIBRARY @ HQ {dist:News {x}}", "From: joe @ hq"},
        {"  Extended Address: DIST:NEWS {x}"}},
       {"FromItself",
-       {"To: LIBRARY @ HQ", "From: library@hq"},
+       {"To: LIBRARY @ HQ", "From: library@hq", "Subject: INDEX"},
        {"ERROR: Can't Send Message to library @ hq"}},
       {"Options",
        {"To: LIBRARY @ HQ", "From: joe @ hq", "MCB-Options: NYNODDD", "Message-ID: 77"},
@@ -265,14 +270,13 @@ TEST(GatewayRunTest, HeaderFieldsAsReported) {
   };
   for (const Case& c : cases) {
     MailTree tree;
-    Install(tree);
+    tree.InstallKitFiles();
     tree.QueueMessage("MSG00001", c.header, "");
     ProgramResult result = tree.RunGateway();
     EXPECT_EQ(result.exitStatus, 0) << c.name;
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(HasLine(result, line)) << c.name << ": " << line << "\n" << result.out;
     }
-    EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"MSG00001.BAD"});
   }
 }
 
@@ -294,7 +298,7 @@ TEST(GatewayRunTest, MessageWorkFile) {
   for (const Case& c : cases) {
     MailTree tree;
     Install(tree);
-    tree.QueueMessage("MSG00001", kRequest, c.text);
+    tree.QueueMessage("MSG00001", kFromItself, c.text);
     ProgramResult result = tree.RunGateway();
     EXPECT_EQ(result.exitStatus, 0) << c.name;
     EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/MESSAGE.WRK"), c.work) << c.name;
@@ -306,7 +310,7 @@ TEST(GatewayRunTest, ErrorPathSetsTheMessageAsideAndLeavesTheRestQueued) {
   MailTree tree;
   Install(tree);
   tree.WriteGatewayFile("OUT/AAA", "SMF-70\r\nTo: LIBRARY @ HQ\r\nSubject: INDEX\r\n");
-  tree.QueueMessage("BBB", kRequest, "");
+  tree.QueueMessage("BBB", kFromItself, "");
   ProgramResult result = tree.RunGateway();
   EXPECT_EQ(result.exitStatus, 0);
   std::vector<std::string> lines = Lines(result.out);
@@ -329,7 +333,7 @@ TEST(GatewayRunTest, ShortDirectoryTableIsLogged) {
   MailTree tree;
   Install(tree);
   testing::WriteHostFile(tree.MailPath("PUBLIC/NETDIR.TAB"), std::string(100, 'x'));
-  tree.QueueMessage("MSG00001", kRequest, "");
+  tree.QueueMessage("MSG00001", kFromItself, "");
   ProgramResult result = tree.RunGateway();
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(Lines(result.out).back().rfind("Error 13: ", 0), 0u) << result.out;
@@ -342,7 +346,7 @@ TEST(GatewayRunTest, FullDiskWhileWritingMessageWork) {
   MailTree tree;
   Install(tree);
   tree.QueueMessage("AAA", {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: HELP"}, "text\r\n");
-  tree.QueueMessage("BBB", kRequest, "");
+  tree.QueueMessage("BBB", kFromItself, "");
   // The run's writes: the message-in-hand record, then MESSAGE.WRK.
   ProgramResult result = tree.RunGateway({"ORVIK_FAULT=write:2:ENOSPC"});
   EXPECT_EQ(result.exitStatus, 0);
@@ -360,8 +364,8 @@ TEST(GatewayRunTest, MessageThatKillsTheGatewayIsSetAside) {
   MailTree tree;
   Install(tree);
   tree.QueueMessage("AAA", {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: DEADLY"}, "x\r\n");
-  tree.QueueMessage("BBB", kRequest, "");
-  tree.QueueMessage("CCC", kRequest, "");
+  tree.QueueMessage("BBB", kFromItself, "");
+  tree.QueueMessage("CCC", kFromItself, "");
 
   // Find the file open that is the opening of AAA: the first one after
   // which a dead run leaves AAA noted as in hand.

@@ -21,14 +21,15 @@ using testing::GatewayHarness;
 using testing::MailTree;
 using testing::SmfMessage;
 
-const std::vector<std::string> kRequest = {"To: LIBRARY @ HQ", "From: joe @ hq",
-                                           "Subject: INDEX"};
+// Messages the gateway itself sent: set aside without being answered.
+const std::vector<std::string> kFromItself = {"To: LIBRARY @ HQ", "From: LIBRARY @ HQ",
+                                              "Subject: INDEX"};
 
 class RunCycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tree_.WriteGatewayFile("PUBLIC/LIBRARY.DAT", "; index\r\n");
-    for (const char* name : {"AAA", "BBB", "CCC"}) tree_.QueueMessage(name, kRequest, "x\r\n");
+    for (const char* name : {"AAA", "BBB", "CCC"}) tree_.QueueMessage(name, kFromItself, "x\r\n");
   }
   int Run() { return RunGateway(harness_.gateway(), tree_.GatewayDirDos(), ""); }
   // ESC arrives with the status line number `line` (1 = the first).
@@ -123,7 +124,10 @@ class RecordingFileSystem : public testing::SwitchableFileSystem {
 
 TEST_F(RunCycleTest, AnswersAreOnDiskBeforeTheRequestLeavesTheQueue) {
   tree_.InstallKitFiles();
-  for (const char* name : {"BBB", "CCC"}) std::remove(tree_.GatewayPath(std::string("OUT/") + name).c_str());
+  for (const char* name : {"BBB", "CCC"}) {
+    std::remove(tree_.GatewayPath(std::string("OUT/") + name).c_str());
+  }
+  tree_.QueueMessage("AAA", {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: INDEX"}, "");
   RecordingFileSystem recording(&harness_.realFileSystem());
   harness_.UseFileSystem(&recording);
   EXPECT_EQ(Run(), 0);
