@@ -56,6 +56,8 @@ int RunChild() {
     screen.Fill(8, 1, 8, 80, ' ', 0x07);
     screen.Write(8, 2, text, 0x07);
     if (event.key == Key::kChar && event.character == 'q') break;
+    // Ends the program with the console still open: the exit hook must clean up.
+    if (event.key == Key::kChar && event.character == 'x') std::exit(3);
   }
   console->Close();
   // The terminal is the shell's again: a line typed now is echoed and read whole.
@@ -293,6 +295,16 @@ TEST_F(TerminalConsoleTest, DrawsTheBufferInUnicodeAndColoursAndGivesTheTerminal
   }
 }
 
+TEST_F(TerminalConsoleTest, GivesTheTerminalBackWhenTheProgramJustExits) {
+  TmuxPane pane("exit", "screen");
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.RowBecomes(6, " terminal  colour"));
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "1");
+  pane.Tmux({"send-keys", "x"});
+  ASSERT_TRUE(TmuxPane::WaitFor([&] { return pane.Format("#{pane_dead}") == "1"; }));
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+}
+
 TEST_F(TerminalConsoleTest, DecodesTheKeysTheTerminalSends) {
   TmuxPane pane("keys", HasTerminfo("tmux-256color") ? "tmux-256color" : "screen");
   ASSERT_TRUE(pane.started());
@@ -320,7 +332,7 @@ TEST_F(TerminalConsoleTest, DecodesTheKeysTheTerminalSends) {
       {{"Escape"}, "Escape"},
       {{"-l", "\u00E9"}, "Char 130"},
       {{"-l", "\u2554"}, "Char 201"},
-      {{"x"}, "Char 120"},
+      {{"z"}, "Char 122"},
   };
   int count = 0;
   for (const Case& c : cases) {
