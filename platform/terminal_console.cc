@@ -122,8 +122,9 @@ bool TerminalKeyboard::Poll(KeyEvent* event) {
 }
 
 bool TerminalKeyboard::Wait(KeyEvent* event) {
-  console_->Refresh();
   for (;;) {
+    // Also after a signal woke the wait: a resized terminal is redrawn at once.
+    console_->Refresh();
     if (decoder_.Next(NowMs(), event)) return true;
     int64_t left = decoder_.MillisecondsUntilTimeout(NowMs());
     if (ended_) {
@@ -164,7 +165,7 @@ bool TerminalConsole::Start() {
   SetUpColours();
   screen_.monochrome = colours_ == TerminalColours::kMonochrome;
   const char* term = std::getenv("TERM");
-  // The Linux console takes the request for an attribute change.
+  // The Linux console would take the request for a change of text attributes.
   modifiedKeys_ = term == nullptr || std::strncmp(term, "linux", 5) != 0;
   return true;
 }
