@@ -38,11 +38,10 @@ int RunCommand(MhsContext& context, const Arguments& arguments) {
   const std::string command = "run";
   CommandOptions options;
   bool done = false;
-  int exit = ParseCommandOptions(context, command, kHelp,
-                                 {{"debug", false, false},
-                                  {"step", false, false},
-                                  {"wait", true, false}},
-                                 arguments, &options, &done);
+  int exit =
+      ParseCommandOptions(context, command, kHelp,
+                          {{"debug", false, false}, {"step", false, false}, {"wait", true, false}},
+                          arguments, &options, &done);
   if (done) return exit;
   if (options.positionals().size() != 1) {
     return UsageError(context, command, "name one gateway");

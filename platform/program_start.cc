@@ -32,7 +32,8 @@ Status StartProgramAndWait(const std::string& hostProgram,
   }
   int waitStatus = 0;
   while (waitpid(pid, &waitStatus, 0) < 0) {
-    if (errno != EINTR) return Status::IoError(hostProgram + ": wait failed: " + std::strerror(errno));
+    if (errno != EINTR)
+      return Status::IoError(hostProgram + ": wait failed: " + std::strerror(errno));
   }
   if (WIFEXITED(waitStatus)) {
     *exitStatus = WEXITSTATUS(waitStatus);

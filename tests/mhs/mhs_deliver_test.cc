@@ -1,14 +1,13 @@
 // mhs deliver end to end: from a gateway's IN to mailboxes and gateways,
 // copies, MHS error reports, messages set aside, and the running marker.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/mhs/mhs_tree.h"
 
@@ -43,12 +42,12 @@ TEST_F(MhsDeliverTest, DeliversToMailboxesWithCopiesAndAttachments) {
   for (const char* user : {"BOB", "CAROL"}) {
     std::string parcel = OnlyFile(std::string("USERS/") + user + "/PARCEL");
     EXPECT_EQ(Read(std::string("USERS/") + user + "/PARCEL/" + parcel), "catalogue\r\n");
-    EXPECT_EQ(OnlyMessage(user),
-              SmfMessage({"To: bob @ HQ", "Copies-to: Carol @ hq", "Copies-To: BOB.mail @ hq",
-                          "From: LIBRARY @ LIBRARY (Orvikon)", "MCB-Options: NNNODDD",
-                          "Importance: Low", "Attachment: " + parcel,
-                          "Attachment-Name: LIBRARY.LST", "Subject: INDEX"},
-                         "Here it is.\r\n"))
+    EXPECT_EQ(
+        OnlyMessage(user),
+        SmfMessage({"To: bob @ HQ", "Copies-to: Carol @ hq", "Copies-To: BOB.mail @ hq",
+                    "From: LIBRARY @ LIBRARY (Orvikon)", "MCB-Options: NNNODDD", "Importance: Low",
+                    "Attachment: " + parcel, "Attachment-Name: LIBRARY.LST", "Subject: INDEX"},
+                   "Here it is.\r\n"))
         << user;
   }
   EXPECT_TRUE(List("GATES/LIBRARY/IN").empty());
@@ -105,12 +104,12 @@ TEST_F(MhsDeliverTest, UndeliverableMailGoesBackAsAnErrorReport) {
     EXPECT_EQ(result.out,
               "Delivered 1 message: 0 to mailboxes, 0 to gateways, 1 error report, 0 set aside\n");
     std::string report = OnlyFile(c.reportDir);
-    EXPECT_EQ(Read(c.reportDir + "/" + report),
-              SmfMessage({"To: " + std::string(c.from.substr(0, c.from.find(" ("))),
-                          "From: -MAISER- @ HQ", "Date: 12-21-1994 16:20:05",
-                          "Subject: Your request", "Error-Report: " + c.errorReport,
-                          "Addresses-referred-to: " + c.referredTo},
-                         "line 1\r\nline 2\r\n"));
+    EXPECT_EQ(
+        Read(c.reportDir + "/" + report),
+        SmfMessage({"To: " + std::string(c.from.substr(0, c.from.find(" ("))),
+                    "From: -MAISER- @ HQ", "Date: 12-21-1994 16:20:05", "Subject: Your request",
+                    "Error-Report: " + c.errorReport, "Addresses-referred-to: " + c.referredTo},
+                   "line 1\r\nline 2\r\n"));
     EXPECT_TRUE(List("GATES/LIBRARY/IN").empty());
     ASSERT_EQ(unlink(Mail(c.reportDir + "/" + report).c_str()), 0);
   }
@@ -170,8 +169,7 @@ TEST_F(MhsDeliverTest, LeavesFilesWithAnExtensionAlone) {
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out,
             "Delivered 0 messages: 0 to mailboxes, 0 to gateways, 0 error reports, 0 set aside\n");
-  EXPECT_EQ(List("GATES/LIBRARY/IN"),
-            (std::vector<std::string>{"NOTE.TXT", "longer-than-dos"}));
+  EXPECT_EQ(List("GATES/LIBRARY/IN"), (std::vector<std::string>{"NOTE.TXT", "longer-than-dos"}));
 }
 
 TEST_F(MhsDeliverTest, WaitsForTheRunningMarkerThenGivesUp) {
