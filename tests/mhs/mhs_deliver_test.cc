@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -195,6 +196,37 @@ TEST_F(MhsDeliverTest, BadCommandLineAndMissingMarker) {
   ProgramResult result = Mhs({"deliver"});
   EXPECT_NE(result.exitStatus, 0);
   EXPECT_NE(result.err.find("MAISER00.DAT is missing"), std::string::npos) << result.err;
+}
+
+// Lines of a mailbox listing.
+size_t LineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A failure or a power cut while the copies are written: the message stays
+// in IN, no copy is ever half there, and the next run completes the delivery
+// (a copy that was already out may arrive twice, never none).
+TEST_F(MhsDeliverTest, InterruptedDeliveryKeepsTheMessageQueued) {
+  for (const std::string fault : {"rename:2:EIO", "rename:2:exit"}) {
+    SCOPED_TRACE(fault);
+    for (const char* user : {"BOB", "CAROL"}) {
+      std::error_code ignored;
+      std::filesystem::remove_all(Mail(std::string("USERS/") + user), ignored);
+      std::filesystem::create_directories(Mail(std::string("USERS/") + user + "/PARCEL"));
+    }
+    Leave("AB12CD40", {"To: bob @ hq", "Copies-To: carol @ hq", "From: admin @ hq"}, "t\r\n");
+    ProgramResult failed = Mhs({"deliver"}, {"ORVIK_FAULT=" + fault});
+    EXPECT_NE(failed.exitStatus, 0);
+    EXPECT_EQ(List("GATES/LIBRARY/IN"), std::vector<std::string>{"AB12CD40"});
+    EXPECT_EQ(LineCount(Mhs({"mailbox", "bob"}).out), 1u);
+    EXPECT_EQ(Mhs({"mailbox", "carol"}).out, "");
+
+    ProgramResult again = Mhs({"deliver"});
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_TRUE(List("GATES/LIBRARY/IN").empty());
+    EXPECT_EQ(LineCount(Mhs({"mailbox", "bob"}).out), 2u);
+    EXPECT_EQ(LineCount(Mhs({"mailbox", "carol"}).out), 1u);
+  }
 }
 
 }  // namespace
