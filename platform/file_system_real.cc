@@ -264,7 +264,8 @@ class RealFileSystem : public FileSystem {
         if (status.IsNotFound()) status = Status::Ok();
       } else if (errno == ENOTSUP) {
         xattrs = false;  // every entry lies on the same file system
-      } else if (errno != ENODATA && errno != ENOENT) {
+      } else if (errno != ENODATA && errno != ENOENT && errno != EACCES && errno != EPERM) {
+        // (One entry that may not be read does not spoil the listing.)
         status = StatusFromErrno(errno, FsOp::kAttr, path);
       }
     }
