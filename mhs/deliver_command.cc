@@ -171,8 +171,8 @@ Status Delivery::DeliverFile(const std::string& gateway, const std::string& name
       asideReason = "the error report cannot reach the sender " + sender + " either (" +
                     ErrorReportValue(route, recipient) + ")";
     } else {
-      SmfMessage report = BuildErrorReport(message, recipient, route,
-                                           router_.localHost().hostName, context_.clock->Now());
+      SmfMessage report = BuildErrorReport(message, recipient, route, router_.localHost().hostName,
+                                           context_.clock->Now());
       ORVIK_RETURN_IF_ERROR(Place(back, report, {}, true));
     }
   }
