@@ -302,7 +302,9 @@ TEST(GatewayRunTest, MessageWorkFile) {
     ProgramResult result = tree.RunGateway();
     EXPECT_EQ(result.exitStatus, 0) << c.name;
     EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/MESSAGE.WRK"), c.work) << c.name;
-    if (c.line != nullptr) EXPECT_TRUE(HasLine(result, c.line)) << c.name;
+    if (c.line != nullptr) {
+      EXPECT_TRUE(HasLine(result, c.line)) << c.name;
+    }
   }
 }
 
