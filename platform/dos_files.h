@@ -7,7 +7,13 @@
 //
 // DOS paths use "\" (or "/") as separator. ".." never climbs above a drive's
 // root ("F:\..\X" is "F:\X"), so no path reaches a host file outside the
-// mapped drives.
+// mapped drives. A path on a drive that is not mapped does not exist
+// (kNotFound, DOS error 15). Paths of the form "\\SERVER\rest" resolve below
+// the host directory given for that server by SetServer.
+//
+// Failures carry the DOS path and a DOS-style reason ("F:\IN\X: access
+// denied"), never the host path, so they can be shown to the operator or
+// mailed back safely.
 #pragma once
 
 #include <array>
@@ -51,13 +57,17 @@ class DriveMap {
  public:
   static Status Parse(const std::string& text, DriveMap* map);
   static DriveMap FromEnvironment();  // ORVIK_DRIVES; unmapped (empty) when unset or malformed
+  // Maps a drive (trailing "/" of hostRoot dropped); an empty root unmaps it.
   void Set(char drive, const std::string& hostRoot);
   // Host root of a drive letter (either case); empty when unmapped.
   const std::string& Root(char drive) const;
   bool IsMapped(char drive) const { return !Root(drive).empty(); }
+  // The drive mapped first (upper case); 0 when none is.
+  char FirstDrive() const;
 
  private:
   std::array<std::string, 26> roots_;
+  std::string order_;  // drive letters in the order they were mapped
 };
 
 enum class DosAccess { kRead, kWrite, kReadWrite };
@@ -88,6 +98,7 @@ class DosFile {
   Status Size(uint64_t* size);
   Status Sync();
   Status GetTime(DosFileTime* time);
+  // Closes the file (releasing its sharing lock); closing a closed file is OK.
   Status Close();
 
  private:
@@ -100,19 +111,29 @@ class DosFile {
 
 class Dos {
  public:
+  // The current drive and directory start where the host's working
+  // directory lies when that is below a mapped drive (and spelt in 8.3
+  // names), else at the root of the first mapped drive.
   Dos(FileSystem& fs, DriveMap drives);
   FileSystem& fs() { return fs_; }
   const DriveMap& drives() const { return drives_; }
+  // Makes "\\NAME\..." resolve below hostRoot (the NetWare stand-in's servers).
+  void SetServer(const std::string& name, const std::string& hostRoot);
 
   // --- paths ---
   // The absolute, upper-cased form of a DOS path ("F:\A\B"), with the
-  // current drive and directory applied and "." / ".." folded (never above
-  // the root). kInvalidArgument for an empty or malformed path, a path over
-  // 127 characters, or a drive that is not mapped.
+  // current drive and directory applied, "." / ".." folded (never above the
+  // root) and a name's trailing "." dropped. kInvalidArgument for an empty
+  // path or one (given or absolute) over 127 characters; kNotFound for a
+  // drive that is not mapped.
   Status Absolute(const std::string& dosPath, std::string* absolute) const;
   // Host path of an existing file or directory, matched without regard to
-  // case and visible only under valid 8.3 names. kNotFound when absent.
+  // case and visible only under valid 8.3 names. kNotFound when absent (DOS
+  // error 2 for the last name, 3 for a directory on the way), also when a
+  // name is no valid 8.3 name.
   Status Resolve(const std::string& dosPath, std::string* hostPath) const;
+  // As Resolve, also giving the entry's host status.
+  Status Resolve(const std::string& dosPath, std::string* hostPath, HostFileInfo* info) const;
   // Host path for a file to be created: the parent directory must exist; an
   // existing entry is reused under its own spelling, a new one is upper case.
   // kInvalidArgument when the last component is not a valid 8.3 name.
@@ -128,6 +149,10 @@ class Dos {
   Status ChangeDirectory(const std::string& dosPath);
 
   // --- files ---
+  // Opening checks DOS's rules first: a directory cannot be opened and a
+  // read-only file not for writing (kAccessDenied). The sharing lock
+  // (kExclusive: LOCK_EX, kDenyWrite: LOCK_SH, others none) is taken at
+  // once; when it is held elsewhere the open fails with kBusy.
   Status Open(const std::string& dosPath, DosAccess access, DosShare share, DosFile* file);
   // Creates the file or empties an existing one; opened for writing.
   Status Create(const std::string& dosPath, DosFile* file);
@@ -139,30 +164,71 @@ class Dos {
   // characters from 0-9A-Z without extension, made with O_EXCL and retried on
   // collision. *name is the bare name; the file stays open for writing.
   Status CreateUnique(const std::string& dosDir, std::string* name, DosFile* file);
+  // Deletes a file; kAccessDenied for a directory or a read-only file.
   Status Delete(const std::string& dosPath);
   // Renames a file; kExists when the new name is taken (DOS never replaces).
   Status Rename(const std::string& from, const std::string& to);
+  // kExists when the name is taken.
   Status MakeDirectory(const std::string& dosPath);
+  // kAccessDenied when not empty, a drive's root or a current directory.
   Status RemoveDirectory(const std::string& dosPath);
 
   // --- directory search ---
   // Every entry matching the DOS wildcard pattern ("F:\DIR\*.TXT") that the
   // attribute filter admits, in ascending order of the upper-cased names.
   // Normal files always match; hidden, system and directory entries only
-  // when `attributes` asks for them. An empty result is OK, not an error;
-  // a missing directory is kNotFound.
+  // when `attributes` asks for them ("." and ".." are directories). An
+  // empty result is OK, not an error; a missing directory is kNotFound.
   Status Search(const std::string& dosPattern, uint8_t attributes,
                 std::vector<DosDirEntry>* entries) const;
 
   // --- attributes, date and time ---
+  // Directory and read-only come from the host's type and owner write bit;
+  // archive, hidden, system and shareable from the user.DOSATTRIB extended
+  // attribute when present, else archive for every regular file.
   Status GetAttributes(const std::string& dosPath, uint8_t* attributes) const;
+  // Read-only clears (and its absence restores) the owner's write bit; the
+  // other bits go to user.DOSATTRIB. kNotSupported when hidden, system or
+  // shareable are asked for on a file system without extended attributes.
+  // The directory and volume bits are ignored.
   Status SetAttributes(const std::string& dosPath, uint8_t attributes);
   Status GetFileTime(const std::string& dosPath, DosFileTime* time) const;
   Status SetFileTime(const std::string& dosPath, const DosFileTime& time);
 
  private:
+  friend class PendingFile;
+
+  // A DOS path taken apart: where its drive (or server) lies on the host
+  // and its names below that, upper case.
+  struct Location {
+    std::string prefix;  // "F:" or "\\SERVER"
+    std::string hostRoot;
+    std::vector<std::string> names;
+    char drive = 0;  // 0 for a server path
+  };
+  struct Server {
+    std::string name;  // upper case
+    std::string hostRoot;
+  };
+
+  Status Locate(const std::string& dosPath, Location* where) const;
+  static std::string DosPathOf(const Location& where);
+  // Host path of the first `count` names of `where`; kNotFound as Resolve.
+  Status ResolveNames(const Location& where, size_t count, std::string* hostPath,
+                      HostFileInfo* info) const;
+  // The entry of hostDir whose upper-cased name is `name`: the upper-case
+  // spelling when it exists, else the smallest host name that matches.
+  Status FindEntry(const std::string& hostDir, const std::string& name, std::string* hostPath,
+                   HostFileInfo* info, bool* found) const;
+  Status ResolveForCreate(const std::string& dosPath, std::string* hostPath, bool* exists,
+                          HostFileInfo* info, std::string* absolute) const;
+  Status OpenHost(const std::string& hostPath, const std::string& dosPath, unsigned flags,
+                  DosShare share, DosFile* file);
+  void StartInWorkingDirectory();
+
   FileSystem& fs_;
   DriveMap drives_;
+  std::vector<Server> servers_;
   char currentDrive_ = 0;
   std::array<std::string, 26> currentDirs_;
 };
@@ -185,10 +251,14 @@ class PendingFile {
   DosFile& file() { return file_; }
   Status Write(const std::string& text) { return file_.Write(text); }
   Status WriteLine(const std::string& text) { return file_.WriteLine(text); }
-  // Flushes, fsyncs and renames to dosPath; kExists when that name is taken.
+  // Flushes, fsyncs, closes and renames to dosPath (never replacing an
+  // entry of any spelling), then fsyncs the directory. On kExists the file
+  // stays pending, closed, so another name can be tried; any other failure
+  // abandons it.
   Status Publish(const std::string& dosPath);
-  // Flushes, fsyncs and renames to a fresh unique name (as CreateUnique) in
-  // dosDir; *name receives the bare name.
+  // As Publish, to a fresh unique name (as CreateUnique) in dosDir, retried
+  // with new names while taken; *name receives the bare name. Any failure
+  // abandons the file.
   Status PublishUnique(const std::string& dosDir, std::string* name);
   // Removes the temporary file.
   void Abandon();
@@ -200,10 +270,21 @@ class PendingFile {
   std::string tempHostPath_;
 };
 
-// Wildcard matching of one 8.3 name against one 8.3 pattern, as DOS does it
-// (fields matched separately, "*" fills its field with "?"). Both upper case.
+// Wildcard matching of one 8.3 name against one 8.3 pattern, as DOS does it:
+// name and extension are 8- and 3-character fields padded with blanks and
+// compared position by position; "*" fills the rest of its field with "?",
+// "?" matches any character or the padding; a pattern without "." has an
+// empty extension. A pattern field longer than its field matches nothing.
+// Both are taken upper case. "." and ".." are names without extension.
 bool DosWildcardMatch(const std::string& pattern, const std::string& name);
-// True when the upper-cased name is a valid DOS 8.3 name.
+// True when the upper-cased name is a valid DOS 8.3 name: one to eight
+// characters, optionally "." and one to three more, none of them a blank,
+// a control character or one of "*+,./:;<=>?[\]|.
 bool IsValidDosName(const std::string& name);
+
+// The DOS date and time of a host time (local time, seconds rounded down to
+// even, clamped to 1980-2107), and back.
+DosFileTime DosTimeFromHost(int64_t seconds);
+int64_t HostTimeFromDos(const DosFileTime& time);
 
 }  // namespace orvik

@@ -60,9 +60,18 @@ struct HostFileInfo {
 };
 
 struct HostDirEntry {
-  std::string name;     // as spelt on disk
+  std::string name;          // as spelt on disk
   bool isDirectory = false;  // best effort from d_type; callers needing certainty Stat
   bool typeKnown = false;
+};
+
+// What a directory search needs of one entry: its status and, when asked
+// for, one extended attribute.
+struct HostEntryDetails {
+  bool found = false;  // false when the entry vanished since the listing
+  HostFileInfo info;
+  bool hasXattr = false;
+  std::string xattr;
 };
 
 class FileSystem {
@@ -83,7 +92,15 @@ class FileSystem {
 
   virtual Status Stat(const std::string& path, HostFileInfo* info) = 0;  // kNotFound when missing
   virtual Status FileStat(int fd, HostFileInfo* info) = 0;
+  // The entries of a directory in the order the host gives them, without "."
+  // and "..".
   virtual Status ListDirectory(const std::string& path, std::vector<HostDirEntry>* entries) = 0;
+  // Stats the named entries of directory `dir` (symbolic links followed) and,
+  // when xattrName is not empty, reads that extended attribute of each; one
+  // result per name, in order. The default calls Stat and GetXattr per
+  // entry; the real file system works relative to the open directory.
+  virtual Status StatEntries(const std::string& dir, const std::vector<std::string>& names,
+                             const std::string& xattrName, std::vector<HostEntryDetails>* details);
   virtual Status Rename(const std::string& from, const std::string& to) = 0;  // replaces `to`
   // Fails with kExists when `to` exists; never replaces.
   virtual Status RenameNoReplace(const std::string& from, const std::string& to) = 0;
@@ -98,7 +115,14 @@ class FileSystem {
   virtual Status GetXattr(const std::string& path, const std::string& name, std::string* value) = 0;
   virtual Status SetXattr(const std::string& path, const std::string& name,
                           const std::string& value) = 0;
+
+  // The host's working directory of the process (getcwd); the DOS layer
+  // takes its starting drive and directory from it. kNotSupported by default.
+  virtual Status GetWorkingDirectory(std::string* path);
 };
+
+// Parses an operation name as FsOpName spells it.
+bool ParseFsOp(const std::string& name, FsOp* op);
 
 // The host's file system, wrapped for fault injection when ORVIK_FAULT is set
 // (read once, on the first call). Lives for the whole process.

@@ -194,27 +194,6 @@ Status FindHeaderFields(Gateway& gateway) {
   return Status::Ok();
 }
 
-// Error report, message from the gateway itself, or a request (steps 21-23).
-Status DecideMessage(Gateway& gateway) {
-  InboundMessage& m = gateway.message;
-  const std::string reply = UpperCase(m.replyAddress);
-  if (reply.find("-MAISER-") != std::string::npos || reply.find("FAXSERVE") != std::string::npos ||
-      m.errorReportCode != 0) {
-    ORVIK_RETURN_IF_ERROR(ForwardErrorReport(gateway));
-    return Status::Ok();
-  }
-  const std::string replyForm = WrittenForm(m.replyAddress);
-  if (EqualsIgnoreCase(replyForm, WrittenForm(m.ownAddress))) {
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "ERROR: Can't Send Message to " + replyForm));
-    m.handled = false;
-    return Status::Ok();
-  }
-  RefreshJobStatus(gateway);
-  size_t dot = m.ownAddress.find('.');
-  m.listAddress = dot == std::string::npos ? 0 : static_cast<int>(dot + 1);
-  return DispatchMessage(gateway);
-}
-
 }  // namespace
 
 size_t HeaderEnd(const std::string& text, size_t from) {
@@ -252,6 +231,32 @@ int LeadingNumber(const std::string& text) {
 }
 
 Status ProcessMessage(Gateway& gateway, const std::string& fileName) {
+  ORVIK_RETURN_IF_ERROR(ReadMessage(gateway, fileName));
+  return DecideMessage(gateway);
+}
+
+Status DecideMessage(Gateway& gateway) {
+  InboundMessage& m = gateway.message;
+  const std::string reply = UpperCase(m.replyAddress);
+  if (reply.find("-MAISER-") != std::string::npos || reply.find("FAXSERVE") != std::string::npos ||
+      m.errorReportCode != 0) {
+    ORVIK_RETURN_IF_ERROR(ForwardErrorReport(gateway));
+    return Status::Ok();
+  }
+  const std::string replyForm = WrittenForm(m.replyAddress);
+  if (EqualsIgnoreCase(replyForm, WrittenForm(m.ownAddress))) {
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "ERROR: Can't Send Message to " + replyForm));
+    m.handled = false;
+    return Status::Ok();
+  }
+  RefreshJobStatus(gateway);
+  size_t dot = m.ownAddress.find('.');
+  m.listAddress = dot == std::string::npos ? 0 : static_cast<int>(dot + 1);
+  return DispatchMessage(gateway);
+}
+
+
+Status ReadMessage(Gateway& gateway, const std::string& fileName) {
   gateway.message = InboundMessage();
   gateway.display = RequestDisplay();
   InboundMessage& message = gateway.message;
@@ -267,8 +272,7 @@ Status ProcessMessage(Gateway& gateway, const std::string& fileName) {
   ORVIK_RETURN_IF_ERROR(CopyMessageText(gateway, file, textStart));
   ORVIK_RETURN_IF_ERROR(file.Close());
 
-  ORVIK_RETURN_IF_ERROR(FindHeaderFields(gateway));
-  return DecideMessage(gateway);
+  return FindHeaderFields(gateway);
 }
 
 }  // namespace orvik

@@ -21,6 +21,13 @@ inline constexpr char kMessageWorkFile[] = "MESSAGE.WRK";
 // it. A header without its ending empty line is kCorrupt; ESC is kCancelled.
 Status ProcessMessage(Gateway& gateway, const std::string& fileName);
 
+// The two halves of ProcessMessage. ReadMessage starts a fresh
+// gateway.message and fills it from the queue file (MESSAGE.WRK included);
+// DecideMessage forwards an error report, refuses a message from the
+// gateway itself, or hands the message to the request dispatch.
+Status ReadMessage(Gateway& gateway, const std::string& fileName);
+Status DecideMessage(Gateway& gateway);
+
 // The number a text starts with (blanks trimmed; an optional sign, digits
 // and a decimal part), rounded to an integer; 0 when it starts otherwise.
 int LeadingNumber(const std::string& text);

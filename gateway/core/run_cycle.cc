@@ -180,8 +180,15 @@ class RunCycle {
     if (!setup_.gatewayDir.empty() && PublicHoldsAFile()) {
       (void)AppendErrorLine(gateway_, failure.dosCode(), gateway_.message.subject);
     }
-    if (!current_.empty() && dos_.Exists(QueueFile(setup_, current_))) {
-      if (SetAside(current_).ok()) (void)inHand_.Forget(current_);
+    if (!current_.empty()) {
+      // The run ends here without dying: a message that is set aside (or
+      // gone) is forgotten; one still queued keeps only earlier deaths.
+      bool queued = dos_.Exists(QueueFile(setup_, current_));
+      if (!queued || SetAside(current_).ok()) {
+        (void)inHand_.Forget(current_);
+      } else if (takenInHand_) {
+        (void)inHand_.Release(current_);
+      }
     }
     RestoreScreen(gateway_);
     return 0;

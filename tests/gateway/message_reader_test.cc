@@ -23,9 +23,10 @@ class MessageReaderTest : public ::testing::Test {
  protected:
   void SetUp() override { harness_.SetUpLikeStartUp(); }
 
+  // Reads a message as the run does before it decides what to do with it.
   Status Process(const std::string& bytes, const std::string& name = "MSG00001") {
     tree_.WriteGatewayFile("OUT/" + name, bytes);
-    return ProcessMessage(harness_.gateway(), name);
+    return ReadMessage(harness_.gateway(), name);
   }
   const InboundMessage& message() { return harness_.gateway().message; }
   std::string WorkFile() { return tree_.ReadGatewayFile("PUBLIC/MESSAGE.WRK"); }
@@ -102,20 +103,18 @@ TEST_F(MessageReaderTest, OwnAndExtendedAddress) {
     const char* to;
     const char* own;
     const char* extended;
-    int listAddress;
   };
   const Case cases[] = {
-      {"library @ hq", "LIBRARY @ HQ", "", 0},
-      {"library @ hq {uucp: desk}", "LIBRARY @ HQ", "uucp: desk", 0},
-      {"library @ hq {dist:News {x}}", "LIBRARY @ HQ", "DIST:NEWS {x}", 0},
-      {"library @ hq[Library Desk]", "LIBRARY @ HQ", "", 0},
-      {"news.list @ hq", "NEWS.LIST @ HQ", "", 5},
+      {"library @ hq", "LIBRARY @ HQ", ""},
+      {"library @ hq {uucp: desk}", "LIBRARY @ HQ", "uucp: desk"},
+      {"library @ hq {dist:News {x}}", "LIBRARY @ HQ", "DIST:NEWS {x}"},
+      {"library @ hq[Library Desk]", "LIBRARY @ HQ", ""},
+      {"news.list @ hq", "NEWS.LIST @ HQ", ""},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Process(SmfMessage({std::string("To: ") + c.to, "From: joe @ hq"}, "")).ok());
     EXPECT_EQ(message().ownAddress, c.own) << c.to;
     EXPECT_EQ(message().extendedAddress, c.extended) << c.to;
-    EXPECT_EQ(message().listAddress, c.listAddress) << c.to;
   }
 }
 
@@ -202,8 +201,9 @@ TEST_F(MessageReaderTest, OptionsAndCarriedLines) {
 }
 
 TEST_F(MessageReaderTest, MessageFromTheGatewayItselfIsNotHandled) {
-  ASSERT_TRUE(Process(SmfMessage({"To: LIBRARY@HQ", "From: library @ hq", "Subject: INDEX"}, ""))
-                  .ok());
+  tree_.WriteGatewayFile("OUT/MSG00001",
+                         SmfMessage({"To: LIBRARY@HQ", "From: library @ hq", "Subject: INDEX"}, ""));
+  ASSERT_TRUE(ProcessMessage(harness_.gateway(), "MSG00001").ok());
   EXPECT_FALSE(message().handled);
   EXPECT_TRUE(harness_.Showed("ERROR: Can't Send Message to library @ hq"));
 }

@@ -105,6 +105,11 @@ void GatewayHarness::InjectFaults(const std::string& spec) {
   switchable_.SetTarget(faulty_.get());
 }
 
+void GatewayHarness::UseFileSystem(FileSystem* fs) {
+  faulty_.reset();
+  switchable_.SetTarget(fs != nullptr ? fs : real_.get());
+}
+
 bool GatewayHarness::Showed(const std::string& line) const {
   return std::find(statusLines.begin(), statusLines.end(), line) != statusLines.end();
 }

@@ -72,6 +72,10 @@ class GatewayHarness {
   // From now on the file system fails as the ORVIK_FAULT text `spec` says
   // (its counts start now); an empty spec ends the faults.
   void InjectFaults(const std::string& spec);
+  // From now on every file operation goes through `fs` (null: the host's
+  // file system again); realFileSystem() is what a wrapper forwards to.
+  void UseFileSystem(FileSystem* fs);
+  FileSystem& realFileSystem() { return *real_; }
 
   // Every status line shown so far, as the headless console prints them.
   std::vector<std::string> statusLines;

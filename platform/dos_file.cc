@@ -1,0 +1,95 @@
+// An open DOS file: reads, writes and its date, through the FileSystem seam.
+#include "platform/dos_files.h"
+#include "platform/dos_internal.h"
+
+namespace orvik {
+
+using namespace dos_internal;
+
+namespace {
+
+constexpr int kDosInvalidHandle = 6;
+
+Status NotOpen() {
+  return Status::Error(StatusCode::kInvalidArgument, "file not open", kDosInvalidHandle);
+}
+
+}  // namespace
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fs_(other.fs_),
+      fd_(other.fd_),
+      hostPath_(std::move(other.hostPath_)),
+      dosPath_(std::move(other.dosPath_)) {
+  other.fd_ = -1;
+}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    static_cast<void>(Close());
+    fs_ = other.fs_;
+    fd_ = other.fd_;
+    hostPath_ = std::move(other.hostPath_);
+    dosPath_ = std::move(other.dosPath_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() { static_cast<void>(Close()); }
+
+Status DosFile::Read(void* buffer, size_t n, size_t* got) {
+  *got = 0;
+  if (!isOpen()) return NotOpen();
+  return DosError(fs_->Read(fd_, buffer, n, got), dosPath_);
+}
+
+Status DosFile::Write(const void* data, size_t n) {
+  if (!isOpen()) return NotOpen();
+  return DosError(fs_->Write(fd_, data, n), dosPath_);
+}
+
+Status DosFile::WriteLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size() + 2);
+  line += text;
+  line += "\r\n";
+  return Write(line.data(), line.size());
+}
+
+Status DosFile::Seek(int64_t offset, int whence, uint64_t* position) {
+  if (!isOpen()) return NotOpen();
+  return DosError(fs_->Seek(fd_, offset, whence, position), dosPath_);
+}
+
+Status DosFile::Size(uint64_t* size) {
+  *size = 0;
+  if (!isOpen()) return NotOpen();
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(DosError(fs_->FileStat(fd_, &info), dosPath_));
+  *size = info.size;
+  return Status::Ok();
+}
+
+Status DosFile::Sync() {
+  if (!isOpen()) return NotOpen();
+  return DosError(fs_->Sync(fd_), dosPath_);
+}
+
+Status DosFile::GetTime(DosFileTime* time) {
+  *time = DosFileTime();
+  if (!isOpen()) return NotOpen();
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(DosError(fs_->FileStat(fd_, &info), dosPath_));
+  *time = DosTimeFromHost(info.modifiedSeconds);
+  return Status::Ok();
+}
+
+Status DosFile::Close() {
+  if (!isOpen()) return Status::Ok();
+  int fd = fd_;
+  fd_ = -1;
+  return DosError(fs_->Close(fd), dosPath_);
+}
+
+}  // namespace orvik

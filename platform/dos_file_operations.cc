@@ -1,0 +1,184 @@
+// Opening, creating, deleting and renaming files and directories with DOS's
+// rules: no replacing on rename, no writing to read-only files, sharing
+// modes as advisory locks.
+#include "platform/dos_files.h"
+#include "platform/dos_internal.h"
+
+namespace orvik {
+
+using namespace dos_internal;
+
+namespace {
+
+constexpr uint32_t kOwnerWrite = 0200;
+constexpr int kDosSharingViolation = 32;
+constexpr int kUniqueAttempts = 64;
+
+bool IsReadOnly(const HostFileInfo& info) { return !(info.mode & kOwnerWrite); }
+
+// What DOS cannot open: directories, and host entries that are no plain
+// file (a FIFO would block the program for ever).
+bool IsUnopenable(const HostFileInfo& info) { return !info.isRegular; }
+
+Status Denied(const std::string& dosPath) {
+  return DosFailure(StatusCode::kAccessDenied, kDosAccessDenied, dosPath);
+}
+
+std::string DosJoin(const std::string& dosDir, const std::string& name) {
+  return dosDir.back() == '\\' ? dosDir + name : dosDir + "\\" + name;
+}
+
+}  // namespace
+
+Status Dos::OpenHost(const std::string& hostPath, const std::string& dosPath, unsigned flags,
+                     DosShare share, DosFile* file) {
+  static_cast<void>(file->Close());
+  int fd;
+  Status s = fs_.Open(hostPath, flags, &fd);
+  if (!s.ok()) return DosError(s, dosPath);
+  if (share == DosShare::kExclusive || share == DosShare::kDenyWrite) {
+    s = fs_.Lock(fd, share == DosShare::kExclusive ? LockMode::kExclusive : LockMode::kShared);
+    if (!s.ok()) {
+      static_cast<void>(fs_.Close(fd));
+      if (s.code() == StatusCode::kBusy) {
+        return DosFailure(StatusCode::kBusy, kDosSharingViolation, dosPath);
+      }
+      return DosError(s, dosPath);
+    }
+  }
+  file->fs_ = &fs_;
+  file->fd_ = fd;
+  file->hostPath_ = hostPath;
+  file->dosPath_ = dosPath;
+  return Status::Ok();
+}
+
+Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, DosFile* file) {
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
+  std::string absolute = DosPathOf(where);
+  std::string hostPath;
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), &hostPath, &info));
+  if (IsUnopenable(info)) return Denied(absolute);
+  if (access != DosAccess::kRead && IsReadOnly(info)) return Denied(absolute);
+  unsigned flags = access == DosAccess::kRead    ? kOpenRead
+                   : access == DosAccess::kWrite ? kOpenWrite
+                                                 : kOpenRead | kOpenWrite;
+  return OpenHost(hostPath, absolute, flags, share, file);
+}
+
+Status Dos::Create(const std::string& dosPath, DosFile* file) {
+  std::string hostPath, absolute;
+  bool exists;
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
+  if (exists && (IsUnopenable(info) || IsReadOnly(info))) return Denied(absolute);
+  return OpenHost(hostPath, absolute, kOpenRead | kOpenWrite | kOpenCreate | kOpenTruncate,
+                  DosShare::kCompatible, file);
+}
+
+Status Dos::CreateNew(const std::string& dosPath, DosFile* file) {
+  std::string hostPath, absolute;
+  bool exists;
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
+  if (exists) return DosFailure(StatusCode::kExists, kDosFileExists, absolute);
+  return OpenHost(hostPath, absolute, kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive,
+                  DosShare::kCompatible, file);
+}
+
+Status Dos::OpenAppend(const std::string& dosPath, DosFile* file) {
+  std::string hostPath, absolute;
+  bool exists;
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
+  if (exists && (IsUnopenable(info) || IsReadOnly(info))) return Denied(absolute);
+  return OpenHost(hostPath, absolute, kOpenWrite | kOpenCreate | kOpenAppend, DosShare::kCompatible,
+                  file);
+}
+
+Status Dos::CreateUnique(const std::string& dosDir, std::string* name, DosFile* file) {
+  name->clear();
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosDir, &where));
+  std::string absolute = DosPathOf(where);
+  std::string hostDir;
+  HostFileInfo info;
+  Status s = ResolveNames(where, where.names.size(), &hostDir, &info);
+  if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
+    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, absolute);
+  }
+  ORVIK_RETURN_IF_ERROR(s);
+  for (int attempt = 0; attempt < kUniqueAttempts; ++attempt) {
+    std::string candidate = RandomUniqueName();
+    s = OpenHost(HostJoin(hostDir, candidate), DosJoin(absolute, candidate),
+                 kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive, DosShare::kCompatible,
+                 file);
+    if (s.ok()) {
+      *name = std::move(candidate);
+      return s;
+    }
+    if (s.code() != StatusCode::kExists) return s;
+  }
+  return DosFailure(StatusCode::kExists, kDosFileExists, absolute);
+}
+
+Status Dos::Delete(const std::string& dosPath) {
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
+  std::string absolute = DosPathOf(where);
+  std::string hostPath;
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), &hostPath, &info));
+  if (info.isDirectory || IsReadOnly(info)) return Denied(absolute);
+  return DosError(fs_.Unlink(hostPath), absolute);
+}
+
+Status Dos::Rename(const std::string& from, const std::string& to) {
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(from, &where));
+  std::string fromAbsolute = DosPathOf(where);
+  if (where.names.empty()) return Denied(fromAbsolute);
+  std::string fromHost;
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), &fromHost, &info));
+  std::string toHost, toAbsolute;
+  bool exists;
+  HostFileInfo toInfo;
+  ORVIK_RETURN_IF_ERROR(ResolveForCreate(to, &toHost, &exists, &toInfo, &toAbsolute));
+  if (exists) {
+    if (toHost == fromHost) return Status::Ok();  // the same entry under another spelling
+    return DosFailure(StatusCode::kExists, kDosFileExists, toAbsolute);
+  }
+  return DosError(fs_.RenameNoReplace(fromHost, toHost), fromAbsolute);
+}
+
+Status Dos::MakeDirectory(const std::string& dosPath) {
+  std::string hostPath, absolute;
+  bool exists;
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
+  if (exists) return DosFailure(StatusCode::kExists, kDosAccessDenied, absolute);
+  return DosError(fs_.MakeDirectory(hostPath), absolute);
+}
+
+Status Dos::RemoveDirectory(const std::string& dosPath) {
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
+  std::string absolute = DosPathOf(where);
+  if (where.names.empty()) return Denied(absolute);
+  std::string hostPath;
+  HostFileInfo info;
+  Status s = ResolveNames(where, where.names.size(), &hostPath, &info);
+  if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
+    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, absolute);
+  }
+  ORVIK_RETURN_IF_ERROR(s);
+  if (where.drive != 0 && absolute == where.prefix + currentDirs_[where.drive - 'A']) {
+    return DosFailure(StatusCode::kAccessDenied, kDosCurrentDirectory, absolute);
+  }
+  return DosError(fs_.RemoveDirectory(hostPath), absolute);
+}
+
+}  // namespace orvik

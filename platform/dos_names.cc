@@ -1,0 +1,90 @@
+// DOS 8.3 names and wildcard patterns.
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "platform/dos_internal.h"
+
+namespace orvik {
+
+namespace {
+
+using dos_internal::UpperChar;
+
+constexpr size_t kNameWidth = 8;
+constexpr size_t kExtensionWidth = 3;
+
+bool IsNameChar(unsigned char c) {
+  if (c < 0x20 || c == 0x7f) return false;
+  if (c >= 0x80) return true;
+  return std::strchr(" \"*+,./:;<=>?[\\]|", c) == nullptr;
+}
+
+// Copies `part` into a blank-padded field, upper-casing; in a pattern "*"
+// fills the rest with "?". False when the part does not fit.
+bool FillField(std::string_view part, bool pattern, char* field, size_t width) {
+  std::memset(field, ' ', width);
+  size_t i = 0;
+  for (char c : part) {
+    if (pattern && c == '*') {
+      while (i < width) field[i++] = '?';
+      return true;  // DOS ignores what follows "*" in its field
+    }
+    if (i == width) return false;
+    field[i++] = UpperChar(c);
+  }
+  return true;
+}
+
+// The 11-character blank-padded form of a name or pattern.
+bool ToFields(std::string_view text, bool pattern, char fields[kNameWidth + kExtensionWidth]) {
+  std::string_view name = text, extension;
+  if (text != "." && text != "..") {
+    size_t dot = text.find('.');
+    if (dot != std::string_view::npos) {
+      name = text.substr(0, dot);
+      extension = text.substr(dot + 1);
+      if (extension.find('.') != std::string_view::npos) return false;
+    }
+  }
+  return FillField(name, pattern, fields, kNameWidth) &&
+         FillField(extension, pattern, fields + kNameWidth, kExtensionWidth);
+}
+
+}  // namespace
+
+bool IsValidDosName(const std::string& name) {
+  size_t dot = name.find('.');
+  size_t nameLength = dot == std::string::npos ? name.size() : dot;
+  if (nameLength == 0 || nameLength > kNameWidth) return false;
+  if (dot != std::string::npos) {
+    size_t extensionLength = name.size() - dot - 1;
+    if (extensionLength == 0 || extensionLength > kExtensionWidth) return false;
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (i != dot && !IsNameChar(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
+
+bool DosWildcardMatch(const std::string& pattern, const std::string& name) {
+  char p[kNameWidth + kExtensionWidth];
+  char n[kNameWidth + kExtensionWidth];
+  if (!ToFields(pattern, true, p) || !ToFields(name, false, n)) return false;
+  for (size_t i = 0; i < sizeof(p); ++i) {
+    if (p[i] != '?' && p[i] != n[i]) return false;
+  }
+  return true;
+}
+
+namespace dos_internal {
+
+bool IsAllWildcardPattern(const std::string& pattern) {
+  char fields[kNameWidth + kExtensionWidth];
+  if (!ToFields(pattern, true, fields)) return false;
+  std::string_view name(fields, kNameWidth), extension(fields + kNameWidth, kExtensionWidth);
+  return name.find_first_not_of('?') == name.npos && (extension == "???" || extension == "   ");
+}
+
+}  // namespace dos_internal
+
+}  // namespace orvik

@@ -1,0 +1,334 @@
+// DOS paths on the host: drives, the current drive and directory, folding of
+// "." and "..", and resolution of names without regard to case.
+#include "platform/dos_files.h"
+#include "platform/dos_internal.h"
+
+namespace orvik {
+
+using namespace dos_internal;
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// True when hostName upper-cased equals `upper`.
+bool EqualsUpper(const std::string& hostName, const std::string& upper) {
+  if (hostName.size() != upper.size()) return false;
+  for (size_t i = 0; i < upper.size(); ++i) {
+    if (UpperChar(hostName[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
+Status TooLong(const std::string& dosPath) {
+  return Status::Error(StatusCode::kInvalidArgument,
+                       dosPath.substr(0, 40) + "...: path longer than 127 characters",
+                       kDosPathNotFound);
+}
+
+Status NotDosName(const std::string& dosPath, bool last) {
+  return Status::Error(StatusCode::kNotFound, dosPath + ": not a valid DOS name",
+                       last ? kDosFileNotFound : kDosPathNotFound);
+}
+
+// Appends the names of `text` ("\A\B.C" or "A/B") to *names, folding "." and
+// ".." (never above the root) and dropping a name's trailing ".".
+void AddNames(const std::string& text, size_t pos, std::vector<std::string>* names) {
+  while (pos < text.size()) {
+    while (pos < text.size() && IsSeparator(text[pos])) ++pos;
+    size_t end = pos;
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    if (end == pos) break;
+    std::string_view name(text.data() + pos, end - pos);
+    pos = end;
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!names->empty()) names->pop_back();
+      continue;
+    }
+    if (name.size() > 1 && name.back() == '.' && name.find_first_not_of('.') != name.npos) {
+      name.remove_suffix(1);  // "NAME." is NAME without extension
+    }
+    names->push_back(Upper(name));
+  }
+}
+
+}  // namespace
+
+Dos::Dos(FileSystem& fs, DriveMap drives) : fs_(fs), drives_(std::move(drives)) {
+  currentDirs_.fill("\\");
+  currentDrive_ = drives_.FirstDrive();
+  StartInWorkingDirectory();
+}
+
+void Dos::StartInWorkingDirectory() {
+  std::string cwd;
+  if (!fs_.GetWorkingDirectory(&cwd).ok() || cwd.empty()) return;
+  char best = 0;
+  size_t bestLength = 0;
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    const std::string& root = drives_.Root(drive);
+    if (root.empty() || root.size() <= bestLength || cwd.compare(0, root.size(), root) != 0) {
+      continue;
+    }
+    if (cwd.size() == root.size() || root.back() == '/' || cwd[root.size()] == '/') {
+      best = drive;
+      bestLength = root.size();
+    }
+  }
+  if (best == 0) return;
+  std::string dir;
+  size_t pos = bestLength;
+  while (pos < cwd.size()) {
+    size_t end = cwd.find('/', pos);
+    if (end == std::string::npos) end = cwd.size();
+    std::string name = cwd.substr(pos, end - pos);
+    pos = end + 1;
+    if (name.empty()) continue;
+    if (!IsValidDosName(name)) {
+      dir.clear();  // no DOS name leads there: start at the root
+      break;
+    }
+    dir += '\\';
+    dir += Upper(name);
+  }
+  if (dir.size() + 2 > kMaxDosPath) dir.clear();
+  currentDrive_ = best;
+  currentDirs_[best - 'A'] = dir.empty() ? "\\" : dir;
+}
+
+void Dos::SetServer(const std::string& name, const std::string& hostRoot) {
+  std::string upper = Upper(name);
+  std::string root = hostRoot;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  for (Server& server : servers_) {
+    if (server.name == upper) {
+      server.hostRoot = root;
+      return;
+    }
+  }
+  servers_.push_back({upper, root});
+}
+
+Status Dos::Locate(const std::string& dosPath, Location* where) const {
+  *where = Location();
+  if (dosPath.empty()) {
+    return Status::Error(StatusCode::kInvalidArgument, "empty path", kDosPathNotFound);
+  }
+  if (dosPath.size() > kMaxDosPath) return TooLong(dosPath);
+  size_t pos = 0;
+  if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) {
+    size_t end = dosPath.find_first_of("\\/", 2);
+    if (end == std::string::npos) end = dosPath.size();
+    std::string name = Upper(dosPath.substr(2, end - 2));
+    for (const Server& server : servers_) {
+      if (server.name == name && !server.hostRoot.empty()) {
+        where->prefix = "\\\\" + name;
+        where->hostRoot = server.hostRoot;
+      }
+    }
+    if (where->hostRoot.empty()) {
+      return DosFailure(StatusCode::kNotFound, kDosBadNetworkPath, dosPath);
+    }
+    pos = end;
+  } else {
+    char drive = currentDrive_;
+    if (dosPath.size() >= 2 && dosPath[1] == ':') {
+      drive = UpperChar(dosPath[0]);
+      pos = 2;
+    }
+    if (drive < 'A' || drive > 'Z' || !drives_.IsMapped(drive)) {
+      return DosFailure(StatusCode::kNotFound, kDosInvalidDrive, dosPath);
+    }
+    where->drive = drive;
+    where->prefix = std::string(1, drive) + ":";
+    where->hostRoot = drives_.Root(drive);
+    if (pos >= dosPath.size() || !IsSeparator(dosPath[pos])) {
+      AddNames(currentDirs_[drive - 'A'], 0, &where->names);
+    }
+  }
+  AddNames(dosPath, pos, &where->names);
+  size_t length = where->prefix.size() + 1;
+  for (const std::string& name : where->names) length += name.size() + 1;
+  if (length - (where->names.empty() ? 0 : 1) > kMaxDosPath) return TooLong(DosPathOf(*where));
+  return Status::Ok();
+}
+
+std::string Dos::DosPathOf(const Location& where) {
+  std::string path = where.prefix;
+  if (where.names.empty()) return path + "\\";
+  for (const std::string& name : where.names) {
+    path += '\\';
+    path += name;
+  }
+  return path;
+}
+
+Status Dos::Absolute(const std::string& dosPath, std::string* absolute) const {
+  absolute->clear();
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
+  *absolute = DosPathOf(where);
+  return Status::Ok();
+}
+
+Status Dos::FindEntry(const std::string& hostDir, const std::string& name, std::string* hostPath,
+                      HostFileInfo* info, bool* found) const {
+  *found = false;
+  std::string candidate = HostJoin(hostDir, name);
+  Status s = fs_.Stat(candidate, info);
+  if (s.ok()) {
+    *hostPath = std::move(candidate);
+    *found = true;
+    return s;
+  }
+  if (!s.IsNotFound()) return s;
+  std::vector<HostDirEntry> entries;
+  s = fs_.ListDirectory(hostDir, &entries);
+  if (s.IsNotFound()) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(s);
+  // Of several spellings the byte-smallest wins, as in a directory search.
+  const std::string* best = nullptr;
+  for (const HostDirEntry& entry : entries) {
+    if (EqualsUpper(entry.name, name) && (best == nullptr || entry.name < *best)) {
+      best = &entry.name;
+    }
+  }
+  if (best == nullptr) return Status::Ok();
+  candidate = HostJoin(hostDir, *best);
+  s = fs_.Stat(candidate, info);
+  if (s.IsNotFound()) return Status::Ok();  // removed meanwhile
+  ORVIK_RETURN_IF_ERROR(s);
+  *hostPath = std::move(candidate);
+  *found = true;
+  return Status::Ok();
+}
+
+Status Dos::ResolveNames(const Location& where, size_t count, std::string* hostPath,
+                         HostFileInfo* info) const {
+  for (size_t i = 0; i < count; ++i) {
+    if (!IsValidDosName(where.names[i])) return NotDosName(DosPathOf(where), i + 1 == count);
+  }
+  // The names as programs create them: one stat when the disk agrees.
+  std::string guess = where.hostRoot;
+  for (size_t i = 0; i < count; ++i) guess = HostJoin(guess, where.names[i]);
+  Status s = fs_.Stat(guess, info);
+  if (s.ok() && (count > 0 || info->isDirectory)) {
+    *hostPath = std::move(guess);
+    return s;
+  }
+  if (!s.ok() && !s.IsNotFound()) return DosError(s, DosPathOf(where));
+  if (count == 0) return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
+  std::string dir = where.hostRoot;
+  for (size_t i = 0; i < count; ++i) {
+    bool found;
+    std::string next;
+    s = FindEntry(dir, where.names[i], &next, info, &found);
+    if (!s.ok()) return DosError(s, DosPathOf(where));
+    bool last = i + 1 == count;
+    if (!found || (!last && !info->isDirectory)) {
+      return DosFailure(StatusCode::kNotFound, last ? kDosFileNotFound : kDosPathNotFound,
+                        DosPathOf(where));
+    }
+    dir = std::move(next);
+  }
+  *hostPath = std::move(dir);
+  return Status::Ok();
+}
+
+Status Dos::Resolve(const std::string& dosPath, std::string* hostPath) const {
+  HostFileInfo info;
+  return Resolve(dosPath, hostPath, &info);
+}
+
+Status Dos::Resolve(const std::string& dosPath, std::string* hostPath, HostFileInfo* info) const {
+  hostPath->clear();
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
+  return ResolveNames(where, where.names.size(), hostPath, info);
+}
+
+Status Dos::ResolveForCreate(const std::string& dosPath, std::string* hostPath, bool* exists,
+                             HostFileInfo* info, std::string* absolute) const {
+  hostPath->clear();
+  *exists = false;
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
+  *absolute = DosPathOf(where);
+  if (where.names.empty()) {
+    return DosFailure(StatusCode::kAccessDenied, kDosAccessDenied, *absolute);
+  }
+  const std::string& name = where.names.back();
+  if (!IsValidDosName(name)) {
+    return Status::Error(StatusCode::kInvalidArgument, *absolute + ": not a valid DOS name",
+                         kDosPathNotFound);
+  }
+  std::string dir;
+  HostFileInfo dirInfo;
+  Status s = ResolveNames(where, where.names.size() - 1, &dir, &dirInfo);
+  if (s.IsNotFound() || (s.ok() && !dirInfo.isDirectory)) {
+    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, *absolute);
+  }
+  ORVIK_RETURN_IF_ERROR(s);
+  s = FindEntry(dir, name, hostPath, info, exists);
+  if (!s.ok()) return DosError(s, *absolute);
+  if (!*exists) *hostPath = HostJoin(dir, name);
+  return Status::Ok();
+}
+
+Status Dos::ResolveForCreate(const std::string& dosPath, std::string* hostPath) const {
+  bool exists;
+  HostFileInfo info;
+  std::string absolute;
+  return ResolveForCreate(dosPath, hostPath, &exists, &info, &absolute);
+}
+
+bool Dos::Exists(const std::string& dosPath) const {
+  std::string hostPath;
+  return Resolve(dosPath, &hostPath).ok();
+}
+
+bool Dos::IsDirectory(const std::string& dosPath) const {
+  std::string hostPath;
+  HostFileInfo info;
+  return Resolve(dosPath, &hostPath, &info).ok() && info.isDirectory;
+}
+
+Status Dos::SetCurrentDrive(char drive) {
+  char upper = UpperChar(drive);
+  if (upper < 'A' || upper > 'Z' || !drives_.IsMapped(upper)) {
+    return DosFailure(StatusCode::kNotFound, kDosInvalidDrive, std::string(1, drive) + ":");
+  }
+  currentDrive_ = upper;
+  return Status::Ok();
+}
+
+std::string Dos::CurrentDirectory(char drive) const {
+  char upper = drive == 0 ? currentDrive_ : UpperChar(drive);
+  if (upper < 'A' || upper > 'Z') return "\\";
+  return currentDirs_[upper - 'A'];
+}
+
+Status Dos::ChangeDirectory(const std::string& dosPath) {
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
+  if (where.drive == 0) {
+    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
+  }
+  std::string hostPath;
+  HostFileInfo info;
+  Status s = ResolveNames(where, where.names.size(), &hostPath, &info);
+  if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
+    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
+  }
+  ORVIK_RETURN_IF_ERROR(s);
+  std::string dir;
+  for (const std::string& name : where.names) {
+    dir += '\\';
+    dir += name;
+  }
+  currentDirs_[where.drive - 'A'] = dir.empty() ? "\\" : dir;
+  return Status::Ok();
+}
+
+}  // namespace orvik

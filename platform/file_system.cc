@@ -1,0 +1,64 @@
+#include "platform/file_system.h"
+
+#include <utility>
+
+namespace orvik {
+
+namespace {
+
+constexpr const char* kOpNames[] = {
+    "open",  "read",    "write", "sync", "close", "rename", "unlink",   "mkdir",
+    "rmdir", "readdir", "stat",  "attr", "lock",  "seek",   "truncate",
+};
+constexpr int kOpCount = sizeof(kOpNames) / sizeof(kOpNames[0]);
+static_assert(kOpCount == static_cast<int>(FsOp::kTruncate) + 1);
+
+}  // namespace
+
+const char* FsOpName(FsOp op) {
+  int index = static_cast<int>(op);
+  return index >= 0 && index < kOpCount ? kOpNames[index] : "?";
+}
+
+bool ParseFsOp(const std::string& name, FsOp* op) {
+  for (int i = 0; i < kOpCount; ++i) {
+    if (name == kOpNames[i]) {
+      *op = static_cast<FsOp>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+Status FileSystem::StatEntries(const std::string& dir, const std::vector<std::string>& names,
+                               const std::string& xattrName,
+                               std::vector<HostEntryDetails>* details) {
+  details->assign(names.size(), HostEntryDetails());
+  std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  bool xattrs = !xattrName.empty();
+  for (size_t i = 0; i < names.size(); ++i) {
+    HostEntryDetails& d = (*details)[i];
+    std::string path = prefix + names[i];
+    Status s = Stat(path, &d.info);
+    if (s.IsNotFound()) continue;
+    if (!s.ok()) return s;
+    d.found = true;
+    if (!xattrs) continue;
+    s = GetXattr(path, xattrName, &d.xattr);
+    if (s.ok()) {
+      d.hasXattr = true;
+    } else if (s.code() == StatusCode::kNotSupported) {
+      xattrs = false;  // the same file system holds every entry
+    } else if (!s.IsNotFound() && s.code() != StatusCode::kAccessDenied) {
+      return s;
+    }
+  }
+  return Status::Ok();
+}
+
+Status FileSystem::GetWorkingDirectory(std::string* path) {
+  path->clear();
+  return Status::Error(StatusCode::kNotSupported, "no working directory");
+}
+
+}  // namespace orvik

@@ -1,0 +1,478 @@
+// The host's file system: the one place where errno is read. Every call that
+// can be interrupted by a signal is retried on EINTR.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/file_system.h"
+#include "platform/fs_errors.h"
+
+namespace orvik {
+
+namespace {
+
+// DOS error numbers for the host errors.
+constexpr int kDosFileNotFound = 2;
+constexpr int kDosPathNotFound = 3;
+constexpr int kDosTooManyOpen = 4;
+constexpr int kDosAccessDenied = 5;
+constexpr int kDosCurrentDirectory = 16;
+constexpr int kDosNotSameDevice = 17;
+constexpr int kDosWriteFault = 29;
+constexpr int kDosReadFault = 30;
+constexpr int kDosGeneralFailure = 31;
+constexpr int kDosSharingViolation = 32;
+constexpr int kDosDiskFull = 39;
+constexpr int kDosFileExists = 80;
+constexpr int kDosInvalidParameter = 87;
+
+const char* Reason(int error) {
+  const char* text = strerrordesc_np(error);  // not translated, unlike strerror
+  return text != nullptr ? text : "unknown error";
+}
+
+std::string FdText(int fd) { return "descriptor " + std::to_string(fd); }
+
+HostFileInfo InfoFromStat(const struct stat& st) {
+  HostFileInfo info;
+  info.isDirectory = S_ISDIR(st.st_mode);
+  info.isRegular = S_ISREG(st.st_mode);
+  info.size = static_cast<uint64_t>(st.st_size);
+  info.modifiedSeconds = st.st_mtim.tv_sec;
+  info.mode = st.st_mode & 07777;
+  return info;
+}
+
+// getxattrat (Linux 6.13) reads an attribute relative to an open directory,
+// sparing a search a path walk per entry. Older kernels say ENOSYS once and
+// the path form is used from then on.
+#if defined(SYS_getxattrat)
+constexpr long kGetxattrat = SYS_getxattrat;
+#elif defined(__x86_64__) || defined(__aarch64__)
+constexpr long kGetxattrat = 464;
+#else
+constexpr long kGetxattrat = -1;
+#endif
+std::atomic<bool> haveGetxattrat{kGetxattrat >= 0};
+
+struct XattrArgs {
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
+};
+
+// Like getxattr(dir/name), relative to dirFd when the kernel allows.
+ssize_t GetXattrAt(int dirFd, const char* name, const std::string& path, const char* attribute,
+                   char* buffer, size_t size) {
+  if (haveGetxattrat.load(std::memory_order_relaxed)) {
+    XattrArgs args{reinterpret_cast<uintptr_t>(buffer), static_cast<uint32_t>(size), 0};
+    long result = ::syscall(kGetxattrat, dirFd, name, 0, attribute, &args, sizeof(args));
+    if (result >= 0 || errno != ENOSYS) return static_cast<ssize_t>(result);
+    haveGetxattrat.store(false, std::memory_order_relaxed);
+  }
+  return ::getxattr(path.c_str(), attribute, buffer, size);
+}
+
+class RealFileSystem : public FileSystem {
+ public:
+  Status Open(const std::string& path, unsigned flags, int* fd) override {
+    *fd = -1;
+    int oflags = O_CLOEXEC;
+    if (flags & kOpenDirectory) {
+      oflags |= O_RDONLY | O_DIRECTORY;
+    } else if ((flags & kOpenRead) && (flags & kOpenWrite)) {
+      oflags |= O_RDWR;
+    } else if (flags & kOpenWrite) {
+      oflags |= O_WRONLY;
+    } else {
+      oflags |= O_RDONLY;
+    }
+    if (flags & kOpenCreate) oflags |= O_CREAT;
+    if ((flags & kOpenCreate) && (flags & kOpenExclusive)) oflags |= O_EXCL;
+    if (flags & kOpenTruncate) oflags |= O_TRUNC;
+    if (flags & kOpenAppend) oflags |= O_APPEND;
+    int result;
+    do {
+      result = ::open(path.c_str(), oflags, 0666);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) return StatusFromErrno(errno, FsOp::kOpen, path);
+    *fd = result;
+    return Status::Ok();
+  }
+
+  Status Read(int fd, void* buffer, size_t n, size_t* got) override {
+    *got = 0;
+    ssize_t result;
+    do {
+      result = ::read(fd, buffer, n);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) return StatusFromErrno(errno, FsOp::kRead, FdText(fd));
+    *got = static_cast<size_t>(result);
+    return Status::Ok();
+  }
+
+  Status Write(int fd, const void* data, size_t n) override {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+      ssize_t result = ::write(fd, p, n);
+      if (result < 0) {
+        if (errno == EINTR) continue;
+        return StatusFromErrno(errno, FsOp::kWrite, FdText(fd));
+      }
+      if (result == 0) return StatusFromErrno(ENOSPC, FsOp::kWrite, FdText(fd));
+      p += result;
+      n -= static_cast<size_t>(result);
+    }
+    return Status::Ok();
+  }
+
+  Status Seek(int fd, int64_t offset, int whence, uint64_t* position) override {
+    off_t result = ::lseek(fd, static_cast<off_t>(offset), whence);
+    if (result < 0) return StatusFromErrno(errno, FsOp::kSeek, FdText(fd));
+    if (position != nullptr) *position = static_cast<uint64_t>(result);
+    return Status::Ok();
+  }
+
+  Status Truncate(int fd, uint64_t size) override {
+    int result;
+    do {
+      result = ::ftruncate(fd, static_cast<off_t>(size));
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) return StatusFromErrno(errno, FsOp::kTruncate, FdText(fd));
+    return Status::Ok();
+  }
+
+  Status Sync(int fd) override {
+    int result;
+    do {
+      result = ::fsync(fd);
+    } while (result < 0 && errno == EINTR);
+    // EINVAL: a file that cannot be synchronised (a pipe, a special file).
+    if (result < 0 && errno != EINVAL) return StatusFromErrno(errno, FsOp::kSync, FdText(fd));
+    return Status::Ok();
+  }
+
+  Status SyncFileSystem(int fd) override {
+    if (::syncfs(fd) < 0) return StatusFromErrno(errno, FsOp::kSync, FdText(fd));
+    return Status::Ok();
+  }
+
+  Status Close(int fd) override {
+    // Linux frees the descriptor even when close is interrupted: never retry.
+    if (::close(fd) < 0 && errno != EINTR) {
+      return StatusFromErrno(errno, FsOp::kClose, FdText(fd));
+    }
+    return Status::Ok();
+  }
+
+  Status Lock(int fd, LockMode mode) override {
+    int operation = mode == LockMode::kShared      ? LOCK_SH | LOCK_NB
+                    : mode == LockMode::kExclusive ? LOCK_EX | LOCK_NB
+                                                   : LOCK_UN;
+    int result;
+    do {
+      result = ::flock(fd, operation);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) return StatusFromErrno(errno, FsOp::kLock, FdText(fd));
+    return Status::Ok();
+  }
+
+  Status Stat(const std::string& path, HostFileInfo* info) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) < 0) return StatusFromErrno(errno, FsOp::kStat, path);
+    *info = InfoFromStat(st);
+    return Status::Ok();
+  }
+
+  Status FileStat(int fd, HostFileInfo* info) override {
+    struct stat st;
+    if (::fstat(fd, &st) < 0) return StatusFromErrno(errno, FsOp::kStat, FdText(fd));
+    *info = InfoFromStat(st);
+    return Status::Ok();
+  }
+
+  Status ListDirectory(const std::string& path, std::vector<HostDirEntry>* entries) override {
+    entries->clear();
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return StatusFromErrno(errno, FsOp::kReaddir, path);
+    while (true) {
+      errno = 0;
+      struct dirent* entry = ::readdir(dir);
+      if (entry == nullptr) break;
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      HostDirEntry e;
+      e.name = name;
+      if (entry->d_type == DT_DIR) {
+        e.isDirectory = e.typeKnown = true;
+      } else if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
+        e.typeKnown = true;
+      }
+      entries->push_back(std::move(e));
+    }
+    int error = errno;
+    ::closedir(dir);
+    if (error != 0) return StatusFromErrno(error, FsOp::kReaddir, path);
+    return Status::Ok();
+  }
+
+  Status StatEntries(const std::string& dir, const std::vector<std::string>& names,
+                     const std::string& xattrName,
+                     std::vector<HostEntryDetails>* details) override {
+    details->assign(names.size(), HostEntryDetails());
+    if (names.empty()) return Status::Ok();
+    int dirFd;
+    do {
+      dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (dirFd < 0 && errno == EINTR);
+    if (dirFd < 0) return StatusFromErrno(errno, FsOp::kStat, dir);
+    std::string path = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    size_t prefixLength = path.size();
+    bool xattrs = !xattrName.empty();
+    Status status;
+    char buffer[256];
+    for (size_t i = 0; i < names.size() && status.ok(); ++i) {
+      HostEntryDetails& d = (*details)[i];
+      struct stat st;
+      if (::fstatat(dirFd, names[i].c_str(), &st, 0) < 0) {
+        if (errno == ENOENT) continue;
+        status = StatusFromErrno(errno, FsOp::kStat, dir + "/" + names[i]);
+        break;
+      }
+      d.found = true;
+      d.info = InfoFromStat(st);
+      if (!xattrs) continue;
+      path.resize(prefixLength);
+      path += names[i];
+      ssize_t size =
+          GetXattrAt(dirFd, names[i].c_str(), path, xattrName.c_str(), buffer, sizeof(buffer));
+      if (size >= 0) {
+        d.hasXattr = true;
+        d.xattr.assign(buffer, static_cast<size_t>(size));
+      } else if (errno == ERANGE) {
+        status = GetXattr(path, xattrName, &d.xattr);
+        d.hasXattr = status.ok();
+        if (status.IsNotFound()) status = Status::Ok();
+      } else if (errno == ENOTSUP) {
+        xattrs = false;  // every entry lies on the same file system
+      } else if (errno != ENODATA && errno != ENOENT && errno != EACCES && errno != EPERM) {
+        // (One entry that may not be read does not spoil the listing.)
+        status = StatusFromErrno(errno, FsOp::kAttr, path);
+      }
+    }
+    ::close(dirFd);
+    return status;
+  }
+
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) < 0) {
+      return StatusFromErrno(errno, FsOp::kRename, from + " -> " + to);
+    }
+    return Status::Ok();
+  }
+
+  Status RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      return Status::Ok();
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+      return StatusFromErrno(errno, FsOp::kRename, from + " -> " + to);
+    }
+    // A file system without RENAME_NOREPLACE: link() refuses an existing
+    // name just as atomically.
+    if (::link(from.c_str(), to.c_str()) < 0) {
+      return StatusFromErrno(errno, FsOp::kRename, from + " -> " + to);
+    }
+    if (::unlink(from.c_str()) < 0) {
+      int error = errno;
+      ::unlink(to.c_str());
+      return StatusFromErrno(error, FsOp::kRename, from + " -> " + to);
+    }
+    return Status::Ok();
+  }
+
+  Status Unlink(const std::string& path) override {
+    if (::unlink(path.c_str()) < 0) return StatusFromErrno(errno, FsOp::kUnlink, path);
+    return Status::Ok();
+  }
+
+  Status MakeDirectory(const std::string& path) override {
+    if (::mkdir(path.c_str(), 0777) < 0) return StatusFromErrno(errno, FsOp::kMkdir, path);
+    return Status::Ok();
+  }
+
+  Status RemoveDirectory(const std::string& path) override {
+    if (::rmdir(path.c_str()) < 0) return StatusFromErrno(errno, FsOp::kRmdir, path);
+    return Status::Ok();
+  }
+
+  Status SetMode(const std::string& path, uint32_t mode) override {
+    if (::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) < 0) {
+      return StatusFromErrno(errno, FsOp::kAttr, path);
+    }
+    return Status::Ok();
+  }
+
+  Status SetModifiedTime(const std::string& path, int64_t seconds) override {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = 0;
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) < 0) {
+      return StatusFromErrno(errno, FsOp::kAttr, path);
+    }
+    return Status::Ok();
+  }
+
+  Status GetXattr(const std::string& path, const std::string& name, std::string* value) override {
+    value->clear();
+    while (true) {
+      ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+      if (size < 0) return XattrError(errno, path);
+      value->resize(static_cast<size_t>(size));
+      size = ::getxattr(path.c_str(), name.c_str(), value->data(), value->size());
+      if (size >= 0) {
+        value->resize(static_cast<size_t>(size));
+        return Status::Ok();
+      }
+      if (errno != ERANGE) return XattrError(errno, path);  // ERANGE: it grew meanwhile
+    }
+  }
+
+  Status SetXattr(const std::string& path, const std::string& name,
+                  const std::string& value) override {
+    if (::setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) < 0) {
+      return XattrError(errno, path);
+    }
+    return Status::Ok();
+  }
+
+  Status GetWorkingDirectory(std::string* path) override {
+    path->clear();
+    char* cwd = ::getcwd(nullptr, 0);
+    if (cwd == nullptr) return StatusFromErrno(errno, FsOp::kStat, ".");
+    *path = cwd;
+    ::free(cwd);
+    return Status::Ok();
+  }
+
+ private:
+  static Status XattrError(int error, const std::string& path) {
+    if (error == ENODATA) return Status::NotFound("attribute of " + path + ": not present");
+    if (error == ENOTSUP) {
+      return Status::Error(StatusCode::kNotSupported,
+                           "attribute of " + path + ": not supported by the file system");
+    }
+    return StatusFromErrno(error, FsOp::kAttr, path);
+  }
+};
+
+}  // namespace
+
+Status StatusFromErrno(int error, FsOp op, const std::string& subject) {
+  StatusCode code = StatusCode::kIoError;
+  int dos = kDosGeneralFailure;
+  switch (error) {
+    case ENOENT:
+      code = StatusCode::kNotFound;
+      dos = kDosFileNotFound;
+      break;
+    case ENOTDIR:
+      code = StatusCode::kNotFound;
+      dos = kDosPathNotFound;
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      code = StatusCode::kAccessDenied;
+      dos = kDosAccessDenied;
+      break;
+    case ENOTEMPTY:
+      code = StatusCode::kAccessDenied;
+      dos = kDosAccessDenied;
+      break;
+    case EBUSY:
+      code = StatusCode::kAccessDenied;
+      dos = op == FsOp::kRmdir ? kDosCurrentDirectory : kDosAccessDenied;
+      break;
+    case EEXIST:
+      code = StatusCode::kExists;
+      dos = op == FsOp::kMkdir ? kDosAccessDenied : kDosFileExists;
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      code = StatusCode::kNoSpace;
+      dos = kDosDiskFull;
+      break;
+    case EWOULDBLOCK:
+      code = StatusCode::kBusy;
+      dos = kDosSharingViolation;
+      break;
+    case EMFILE:
+    case ENFILE:
+      code = StatusCode::kIoError;
+      dos = kDosTooManyOpen;
+      break;
+    case EXDEV:
+      code = StatusCode::kNotSupported;
+      dos = kDosNotSameDevice;
+      break;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+      code = StatusCode::kInvalidArgument;
+      dos = kDosInvalidParameter;
+      break;
+    case ENOTSUP:
+      code = StatusCode::kNotSupported;
+      dos = kDosGeneralFailure;
+      break;
+    default:  // EIO and the rest: the device failed
+      code = StatusCode::kIoError;
+      dos = op == FsOp::kRead ? kDosReadFault
+            : op == FsOp::kWrite || op == FsOp::kSync || op == FsOp::kClose || op == FsOp::kTruncate
+                ? kDosWriteFault
+                : kDosGeneralFailure;
+      break;
+  }
+  return Status::Error(code, std::string(FsOpName(op)) + " " + subject + ": " + Reason(error), dos);
+}
+
+int ErrnoFromName(const std::string& name) {
+  static const struct {
+    const char* name;
+    int error;
+  } kNames[] = {
+      {"EIO", EIO},         {"ENOSPC", ENOSPC},
+      {"EACCES", EACCES},   {"EPERM", EPERM},
+      {"ENOENT", ENOENT},   {"ENOTDIR", ENOTDIR},
+      {"EEXIST", EEXIST},   {"EROFS", EROFS},
+      {"EDQUOT", EDQUOT},   {"EBUSY", EBUSY},
+      {"EAGAIN", EAGAIN},   {"EWOULDBLOCK", EWOULDBLOCK},
+      {"EMFILE", EMFILE},   {"ENFILE", ENFILE},
+      {"EXDEV", EXDEV},     {"EISDIR", EISDIR},
+      {"EINVAL", EINVAL},   {"ENOTEMPTY", ENOTEMPTY},
+      {"ENOTSUP", ENOTSUP}, {"ENAMETOOLONG", ENAMETOOLONG},
+      {"ENOMEM", ENOMEM},   {"EFBIG", EFBIG},
+  };
+  for (const auto& entry : kNames) {
+    if (name == entry.name) return entry.error;
+  }
+  return 0;
+}
+
+std::unique_ptr<FileSystem> NewRealFileSystem() { return std::make_unique<RealFileSystem>(); }
+
+}  // namespace orvik
