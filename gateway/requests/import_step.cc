@@ -26,6 +26,7 @@ Status ImportStep(Gateway& gateway, RequestWork& work, TemplateValues& values, A
   work.templatePath = PublicFile(setup, work.listsFlag ? "SHOWLIST.MSG" : "IMPORTED.MSG");
   values.errorReportMark = false;
   ORVIK_RETURN_IF_ERROR(BuildFromTemplate(gateway, work.templatePath, values, answer));
+  gateway.display.operationPrefix = "IMPORT: ";
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Importing Message text"));
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    IMPORT From: " + work.requestText));
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    IMPORT To  : " + answer.file().dosPath()));

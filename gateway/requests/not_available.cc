@@ -10,6 +10,7 @@ namespace {}  // namespace
 Status NoteOptionNotAvailable(Gateway& gateway, RequestWork& work, DosFile& log,
                               std::string_view option) {
   work.unavailableOption = std::string(option);
+  gateway.display.operationPrefix = std::string(option.substr(1)) + ": ";
   // The request was answered: the message leaves the queue.
   gateway.message.handled = true;
   ORVIK_RETURN_IF_ERROR(
