@@ -85,6 +85,8 @@ TEST(AnswerFaultsTest, KilledAtEveryWrite) {
   const Reference reference = CleanRun();
   ASSERT_FALSE(reference.answer.empty());
   bool ranThrough = false;
+  // Some deaths must fall while the answer and while the copy are written.
+  bool diedWritingAnswer = false, diedWritingCopy = false;
   for (int n = 1; n <= 200 && !ranThrough; ++n) {
     const std::string why = "killed at write " + std::to_string(n);
     MailTree tree;
@@ -96,6 +98,10 @@ TEST(AnswerFaultsTest, KilledAtEveryWrite) {
     }
     ASSERT_EQ(killed.exitStatus, 99) << why << killed.err;
     CheckNothingPartial(tree, reference, why);
+    diedWritingAnswer |= tree.ListGatewayDirectory("IN").size() >
+                         Visible(tree.ListGatewayDirectory("IN")).size();
+    diedWritingCopy |= tree.ListGatewayDirectory("IPARCEL").size() >
+                       Visible(tree.ListGatewayDirectory("IPARCEL")).size();
     const size_t answersBefore = Visible(tree.ListGatewayDirectory("IN")).size();
     const bool requestLeft = tree.GatewayFileExists("OUT/REQUEST1");
 
@@ -114,6 +120,8 @@ TEST(AnswerFaultsTest, KilledAtEveryWrite) {
     CheckNothingPartial(tree, reference, why);
   }
   EXPECT_TRUE(ranThrough);
+  EXPECT_TRUE(diedWritingAnswer);
+  EXPECT_TRUE(diedWritingCopy);
 }
 
 TEST(AnswerFaultsTest, DiskFullAtEveryWrite) {

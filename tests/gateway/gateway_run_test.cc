@@ -43,7 +43,16 @@ bool HasLine(const ProgramResult& result, const std::string& line) {
 }
 
 // A gateway as installed: PUBLIC holds its own files.
-void Install(const MailTree& tree) { tree.WriteGatewayFile("PUBLIC/LIBRARY.DAT", "; index\r\n"); }
+void Install(const MailTree& tree) {
+  tree.WriteGatewayFile("PUBLIC/LIBRARY.DAT", "; index\r\n");
+  tree.WriteGatewayFile("PUBLIC/CONFIG.LIB", "Orvikon\r\nKeyword\r\nDescription\r\n");
+}
+
+// A password program that prints "pw-" and its argument.
+void InstallPasswordProgram(const MailTree& tree) {
+  tree.WriteGatewayFile("PUBLIC/PASSWORD.EXE", "#!/bin/sh\necho \"pw-$1\"\n");
+  chmod(tree.GatewayPath("PUBLIC/PASSWORD.EXE").c_str(), 0755);
+}
 
 TEST(GatewayRunTest, OneMessageWholeRun) {
   MailTree tree;
@@ -136,7 +145,8 @@ TEST(GatewayRunTest, StartUpFailuresWriteNothing) {
     EXPECT_EQ(result.exitStatus, 0) << c.name;
     EXPECT_TRUE(HasLine(result, c.line)) << c.name << "\n" << result.out;
     EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"MSG00001"}) << c.name;
-    EXPECT_EQ(tree.ListGatewayDirectory("PUBLIC"), std::vector<std::string>{"LIBRARY.DAT"})
+    EXPECT_EQ(tree.ListGatewayDirectory("PUBLIC"),
+              (std::vector<std::string>{"CONFIG.LIB", "LIBRARY.DAT"}))
         << c.name;
   }
 }
@@ -190,9 +200,8 @@ TEST(GatewayRunTest, SettingAsideReplacesAnOlderBadFile) {
 TEST(GatewayRunTest, EmptyQueueRunsNoPasswordProgram) {
   MailTree tree;
   Install(tree);
-  tree.WriteGatewayFile("PUBLIC/PASSWORD.EXE", testing::ReadHostFile(testing::BinPath("password")));
+  InstallPasswordProgram(tree);
   tree.WriteGatewayFile("PUBLIC/PASSTHRU.SMF", "X-Ticket:\r\n");
-  chmod(tree.GatewayPath("PUBLIC/PASSWORD.EXE").c_str(), 0755);
   ProgramResult result = tree.RunGateway({"LIBPWD=secret"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out,
@@ -205,22 +214,21 @@ TEST(GatewayRunTest, EmptyQueueRunsNoPasswordProgram) {
 TEST(GatewayRunTest, PasswordProgramOutputBecomesPasswordDat) {
   MailTree tree;
   Install(tree);
-  tree.WriteGatewayFile("PUBLIC/PASSWORD.EXE", testing::ReadHostFile(testing::BinPath("password")));
-  chmod(tree.GatewayPath("PUBLIC/PASSWORD.EXE").c_str(), 0755);
+  InstallPasswordProgram(tree);
   tree.WriteGatewayFile("PUBLIC/PASSWORD.DAT", "stale\r\n");
   tree.QueueMessage("MSG00001", kFromItself, "");
   ProgramResult result = tree.RunGateway({"LIBPWD=s3cret"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-
-  ProgramResult direct = tree.Run("password", {"s3cret"});
-  ASSERT_EQ(direct.exitStatus, 0);
-  ASSERT_FALSE(direct.out.empty());
-  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/PASSWORD.DAT"), direct.out);
+  // Run with LIBPWD's value as its argument, its output is the new file.
+  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/PASSWORD.DAT"), "pw-s3cret\n");
   EXPECT_TRUE(HasLine(result, "  Password Generation Program Detected"));
   EXPECT_TRUE(HasLine(result, "  Password: ********"));
-  std::string password = direct.out.substr(0, direct.out.find_first_of("\r\n"));
-  EXPECT_EQ(result.out.find(password), std::string::npos);
   EXPECT_EQ(result.out.find("s3cret"), std::string::npos);
+
+  // Without LIBPWD the program gets an empty argument.
+  tree.QueueMessage("MSG00002", kFromItself, "");
+  result = tree.RunGateway();
+  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/PASSWORD.DAT"), "pw-\n");
 }
 
 TEST(GatewayRunTest, FixedPasswordAndPassThroughKeyword) {

@@ -36,11 +36,11 @@ TEST_F(KeywordRequestsTest, IndexHelpAndKeywordWithOneReportSentFirst) {
   EXPECT_LT(second, third);
   EXPECT_EQ(tree_.Answers().size(), 4u);
 
-  EXPECT_EQ(tree_.AnswerWithSubject("Orvikon Error Report"),
-            CrLfLines({"SMF-70", "To: pat @ sales", "Copies-To: ADMIN @ HQ",
-                       "From: ADMIN @ HQ (Orvikon)", "MCB-Options: NNNODDD", "Importance: Low",
-                       "Error-Report: 107", "Subject: Orvikon Error Report", "",
-                       "Not Found: NOSUCH ", ""}));
+  EXPECT_EQ(
+      tree_.AnswerWithSubject("Orvikon Error Report"),
+      CrLfLines({"SMF-70", "To: pat @ sales", "Copies-To: ADMIN @ HQ", "From: ADMIN @ HQ (Orvikon)",
+                 "MCB-Options: NNNODDD", "Importance: Low", "Error-Report: 107",
+                 "Subject: Orvikon Error Report", "", "Not Found: NOSUCH ", ""}));
   std::string attached;
   EXPECT_EQ(tree_.AnswerWithSubject("INDEX: Library Files at Orvikon", &attached),
             Lines(AnswerHead(), {"Attachment: *", "Attachment-Name: LIBRARY.LST",
@@ -53,9 +53,9 @@ TEST_F(KeywordRequestsTest, IndexHelpAndKeywordWithOneReportSentFirst) {
                                  "attach=LIBHELP.TXT status=LIBRARY.HLP", ""}));
   EXPECT_EQ(attached, CrLfLines({"How to use the library."}));
   EXPECT_EQ(tree_.AnswerWithSubject("REPORT: Annual report", &attached),
-            Lines(AnswerHead(), {"Attachment: *", "Attachment-Name: REPORT.TXT",
-                                 "Subject: REPORT: Annual report", "",
-                                 "attach=REPORT.TXT status=REPORT.TXT", ""}));
+            Lines(AnswerHead(),
+                  {"Attachment: *", "Attachment-Name: REPORT.TXT", "Subject: REPORT: Annual report",
+                   "", "attach=REPORT.TXT status=REPORT.TXT", ""}));
   EXPECT_EQ(attached, CrLfLines({"report line 1", "report line 2"}));
 
   EXPECT_TRUE(tree_.ListGatewayDirectory("OUT").empty());  // handled: deleted
@@ -72,14 +72,28 @@ TEST_F(KeywordRequestsTest, CatalogueLayoutCategoriesAndHiddenEntries) {
   tree_.WriteGatewayFile("PUBLIC/EMPTY.TXT", "");
   tree_.WriteGatewayFile("DOCS/S1.TXT", std::string(1024, 's'));
   tree_.WriteGatewayFile("DOCS/S2.TXT", std::string(2048, 's'));
-  tree_.Public("LIBRARY.DAT",
-               {"; the test library", ": The test library", "!", "A|File A|A.TXT",
-                "B|File B|B.TXT /IMPORT", "C|File C|C.TXT", "EMPTY|An empty file|EMPTY.TXT",
-                "GONE|A missing file|GONE.TXT", "^SECRET|Never listed|C.TXT",
-                "DEPTS|Catalogue of departments|INDEX=DEPARTMENTS",
-                "@F:\\MHS\\MAIL\\GATES\\LIBRARY\\DOCS", "ALLDOCS|Every document|*.TXT", "@",
-                "", "=SALES", ":Sales files", "!", "PRICES|Price list|A.TXT",
-                "=DEPARTMENTS", "STAFF|Staff list|B.TXT", "=ALL", "COMMON|For everybody|C.TXT"});
+  tree_.Public("LIBRARY.DAT", {"; the test library",
+                               ": The test library",
+                               "!",
+                               "A|File A|A.TXT",
+                               "B|File B|B.TXT /IMPORT",
+                               "C|File C|C.TXT",
+                               "EMPTY|An empty file|EMPTY.TXT",
+                               "GONE|A missing file|GONE.TXT",
+                               "^SECRET|Never listed|C.TXT",
+                               "DEPTS|Catalogue of departments|INDEX=DEPARTMENTS",
+                               "@F:\\MHS\\MAIL\\GATES\\LIBRARY\\DOCS",
+                               "ALLDOCS|Every document|*.TXT",
+                               "@",
+                               "",
+                               "=SALES",
+                               ":Sales files",
+                               "!",
+                               "PRICES|Price list|A.TXT",
+                               "=DEPARTMENTS",
+                               "STAFF|Staff list|B.TXT",
+                               "=ALL",
+                               "COMMON|For everybody|C.TXT"});
   tree_.Request("MSG1", "INDEX DEPTS SECRET PRICES=SALES PRICES");
   tree_.RunOnce();
 
@@ -109,14 +123,13 @@ TEST_F(KeywordRequestsTest, CatalogueLayoutCategoriesAndHiddenEntries) {
   EXPECT_NE(tree_.AnswerWithSubject("DEPTS: Catalogue of departments", &catalogue)
                 .find("Attachment-Name: DEPARTME.LST\r\n"),
             std::string::npos);
-  EXPECT_EQ(catalogue,
-            CrLfLines({"12-21-1994" + blanks + "INDEX=DEPARTMENTS" + blanks + "16:20:05",
-                       row("STAFF", "      1k", "Staff list"),
-                       row("COMMON", "      0k", "For everybody"), row("", "", "")}));
+  EXPECT_EQ(catalogue, CrLfLines({"12-21-1994" + blanks + "INDEX=DEPARTMENTS" + blanks + "16:20:05",
+                                  row("STAFF", "      1k", "Staff list"),
+                                  row("COMMON", "      0k", "For everybody"), row("", "", "")}));
   EXPECT_EQ(tree_.AnswerWithSubject("SECRET: Never listed"),
             Lines(AnswerHead("LIBRARY @ HQ (Town Library)"),
-                  {"Attachment: *", "Attachment-Name: C.TXT", "Subject: SECRET: Never listed",
-                   "", "attach=C.TXT status=C.TXT", ""}));
+                  {"Attachment: *", "Attachment-Name: C.TXT", "Subject: SECRET: Never listed", "",
+                   "attach=C.TXT status=C.TXT", ""}));
   EXPECT_NE(tree_.AnswerWithSubject("PRICES: Price list"), "");
   EXPECT_NE(tree_.AnswerWithSubject("Town Library Error Report").find("Not Found: PRICES \r\n"),
             std::string::npos);
@@ -124,8 +137,8 @@ TEST_F(KeywordRequestsTest, CatalogueLayoutCategoriesAndHiddenEntries) {
 
 TEST_F(KeywordRequestsTest, SalesCatalogueShowsItsSectionAndSectionAll) {
   tree_.WriteGatewayFile("PUBLIC/A.TXT", std::string(1536, 'a'));
-  tree_.Public("LIBRARY.DAT", {"!", "PLAIN|Plain|A.TXT", "", "=SALES", ": =SALES Sales only",
-                               "!", "PRICES|Price list|A.TXT", "", "=ALL", "COMMON|All|A.TXT"});
+  tree_.Public("LIBRARY.DAT", {"!", "PLAIN|Plain|A.TXT", "", "=SALES", ": =SALES Sales only", "!",
+                               "PRICES|Price list|A.TXT", "", "=ALL", "COMMON|All|A.TXT"});
   tree_.Request("MSG1", "INDEX=SALES");
   tree_.RunOnce();
   std::string catalogue;
@@ -136,21 +149,22 @@ TEST_F(KeywordRequestsTest, SalesCatalogueShowsItsSectionAndSectionAll) {
   auto row = [](const std::string& key, const std::string& size, const std::string& text) {
     return PadRight(key, 10) + PadRight(size, 10) + PadRight(text, 55);
   };
-  EXPECT_EQ(catalogue,
-            CrLfLines({"12-21-1994" + blanks + "INDEX=SALES" + blanks + "16:20:05", "Sales only",
-                       row("Keyword", "    Size  ", "Description"),
-                       "--------  --------  --------------------------------------------------------",
-                       row("PRICES", "      2k", "Price list"), row("COMMON", "      2k", "All"),
-                       row("", "", "")}));
+  EXPECT_EQ(
+      catalogue,
+      CrLfLines({"12-21-1994" + blanks + "INDEX=SALES" + blanks + "16:20:05", "Sales only",
+                 row("Keyword", "    Size  ", "Description"),
+                 "--------  --------  --------------------------------------------------------",
+                 row("PRICES", "      2k", "Price list"), row("COMMON", "      2k", "All"),
+                 row("", "", "")}));
 }
 
 TEST_F(KeywordRequestsTest, ImportSuffixPutsTheTextIntoTheAnswer) {
-  tree_.Public("LIBRARY.DAT", {"REPORT|Annual report|REPORT.TXT",
-                               "TEXT|Report as text|REPORT.TXT /IMPORT"});
+  tree_.Public("LIBRARY.DAT",
+               {"REPORT|Annual report|REPORT.TXT", "TEXT|Report as text|REPORT.TXT /IMPORT"});
   tree_.Request("MSG1", "REPORT/IMPORT TEXT INDEX/IMPORT");
   tree_.RunOnce();
-  const std::vector<std::string> imported = {"-- imported --", "", "report line 1",
-                                             "report line 2", ""};
+  const std::vector<std::string> imported = {"-- imported --", "", "report line 1", "report line 2",
+                                             ""};
   std::vector<std::string> body = {"Subject: REPORT: Annual report", ""};
   body.insert(body.end(), imported.begin(), imported.end());
   EXPECT_EQ(tree_.AnswerWithSubject("REPORT: Annual report"), Lines(AnswerHead(), body));
@@ -175,13 +189,14 @@ TEST_F(KeywordRequestsTest, MissingTargetIsReportedAndTheMessageSetAside) {
   tree_.WriteGatewayFile("OUT/MSG1.BAD", "an older message");
   tree_.RunOnce();
   EXPECT_EQ(tree_.AnswerWithSubject("Not found: A missing file"),
-            Lines(AnswerHead(), {"Copies-to: ADMIN @ HQ", "Error-Report: 107",
-                                 "Subject: Not found: A missing file", "",
-                                 "status=F:\\LIB\\GONE.TXT", ""}));
+            Lines(AnswerHead(),
+                  {"Copies-to: ADMIN @ HQ", "Error-Report: 107",
+                   "Subject: Not found: A missing file", "", "status=F:\\LIB\\GONE.TXT", ""}));
   EXPECT_EQ(tree_.ListGatewayDirectory("OUT"), (std::vector<std::string>{"MSG1.BAD"}));
   EXPECT_NE(tree_.ReadGatewayFile("OUT/MSG1.BAD"), "an older message");
-  EXPECT_NE(tree_.ReadGatewayFile("PUBLIC/LIBRARY.LOG").find("        Status: FAILED (Error 0)\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      tree_.ReadGatewayFile("PUBLIC/LIBRARY.LOG").find("        Status: FAILED (Error 0)\r\n"),
+      std::string::npos);
 }
 
 TEST_F(KeywordRequestsTest, AnswersToAnAddressInBraces) {
@@ -199,16 +214,15 @@ TEST_F(KeywordRequestsTest, AnswersToAnAddressInBraces) {
                          "Subject: REPORT: Annual report", "", "Please read this.", "", ""}));
 
   // Without text the answer comes from ATTACHED.MSG and names its originator.
-  std::remove(tree_.GatewayPath("IN/" + answers[0].name).c_str());
-  tree_.QueueMessage("MSG2",
-                     {"From: pat @ sales", "To: LIBRARY @ HQ {clerk @ branch}", "Subject: report"},
-                     "");
+  tree_.ClearAnswers();
+  tree_.QueueMessage(
+      "MSG2", {"From: pat @ sales", "To: LIBRARY @ HQ {clerk @ branch}", "Subject: report"}, "");
   tree_.RunOnce();
-  EXPECT_EQ(tree_.AnswerWithSubject("REPORT: Annual report"),
-            Lines(AnswerHead("pat @ sales", "clerk @ branch"),
-                  {"Attachment: *", "Attachment-Name: REPORT.TXT",
-                   "Subject: REPORT: Annual report", "", "Originated By: pat @ sales", "",
-                   "attach=REPORT.TXT status=REPORT.TXT", ""}));
+  EXPECT_EQ(
+      tree_.AnswerWithSubject("REPORT: Annual report"),
+      Lines(AnswerHead("pat @ sales", "clerk @ branch"),
+            {"Attachment: *", "Attachment-Name: REPORT.TXT", "Subject: REPORT: Annual report", "",
+             "Originated By: pat @ sales", "", "attach=REPORT.TXT status=REPORT.TXT", ""}));
 }
 
 TEST_F(KeywordRequestsTest, MissingTemplateNamesItselfAndWhomToTell) {
@@ -216,11 +230,11 @@ TEST_F(KeywordRequestsTest, MissingTemplateNamesItselfAndWhomToTell) {
   tree_.Public("LIBRARY.DAT", {"REPORT|Annual report|REPORT.TXT"});
   tree_.Request("MSG1", "REPORT");
   tree_.RunOnce();
-  EXPECT_EQ(tree_.AnswerWithSubject("REPORT: Annual report"),
-            Lines(AnswerHead(),
-                  {"Attachment: *", "Attachment-Name: REPORT.TXT",
-                   "Subject: REPORT: Annual report", "", "REPORT.TXT", "",
-                   "Message file ATTACHED.MSG is missing.  Please inform ADMIN @ HQ"}));
+  EXPECT_EQ(
+      tree_.AnswerWithSubject("REPORT: Annual report"),
+      Lines(AnswerHead(),
+            {"Attachment: *", "Attachment-Name: REPORT.TXT", "Subject: REPORT: Annual report", "",
+             "REPORT.TXT", "", "Message file ATTACHED.MSG is missing.  Please inform ADMIN @ HQ"}));
 }
 
 TEST_F(KeywordRequestsTest, WordsBeyondTheThirtiethAndWordsWithoutKeyword) {
@@ -256,10 +270,8 @@ TEST_F(KeywordRequestsTest, MalformedIndexLinesNeitherCrashNorMatch) {
   std::string catalogue;
   tree_.AnswerWithSubject("INDEX: Library Files at Orvikon", &catalogue);
   const std::string rows = catalogue.substr(catalogue.find("\r\n") + 2);
-  EXPECT_EQ(rows, CrLfLines({blankRow, blankRow, blankRow, blankRow,
-                             PadRight("ONE", 75),
-                             PadRight("LONG", 10) + PadRight("      0k", 10) +
-                                 std::string(55, 'x'),
+  EXPECT_EQ(rows, CrLfLines({blankRow, blankRow, blankRow, blankRow, PadRight("ONE", 75),
+                             PadRight("LONG", 10) + PadRight("      0k", 10) + std::string(55, 'x'),
                              PadRight("REPORT", 10) + PadRight("      0k", 10) +
                                  PadRight("Annual report", 55),
                              blankRow}));

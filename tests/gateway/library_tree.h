@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ class LibraryTree : public MailTree {
       answers.push_back({name, ReadGatewayFile("IN/" + name)});
     }
     return answers;
+  }
+  // Removes the answers and their attachments (as a delivery would).
+  void ClearAnswers() const {
+    for (const char* queue : {"IN", "IPARCEL"}) {
+      for (const std::string& name : ListGatewayDirectory(queue)) {
+        std::remove(GatewayPath(std::string(queue) + "/" + name).c_str());
+      }
+    }
   }
   // The one answer whose Subject line is `subject`, with the unique name in
   // its Attachment line written as "*"; *attachment receives the attached file.

@@ -74,6 +74,7 @@ TEST_F(DosFileTest, CreateWriteAndReadBack) {
 
 TEST_F(DosFileTest, DosRulesBeforeOpening) {
   ASSERT_EQ(chmod(tree_.Path("f/Dir/old.txt").c_str(), 0444), 0);
+  ASSERT_EQ(mkfifo(tree_.Path("f/Dir/pipe").c_str(), 0666), 0);
   DosFile file;
   const struct {
     const char* what;
@@ -89,6 +90,9 @@ TEST_F(DosFileTest, DosRulesBeforeOpening) {
       {"append to read-only", dos_->OpenAppend("F:\\DIR\\OLD.TXT", &file),
        StatusCode::kAccessDenied},
       {"create over a directory", dos_->Create("F:\\DIR\\SUB", &file), StatusCode::kAccessDenied},
+      {"open a FIFO", dos_->Open("F:\\DIR\\PIPE", DosAccess::kRead, DosShare::kDenyNone, &file),
+       StatusCode::kAccessDenied},
+      {"append to a FIFO", dos_->OpenAppend("F:\\DIR\\PIPE", &file), StatusCode::kAccessDenied},
       {"delete read-only", dos_->Delete("F:\\DIR\\OLD.TXT"), StatusCode::kAccessDenied},
       {"delete a directory", dos_->Delete("F:\\DIR\\SUB"), StatusCode::kAccessDenied},
       {"open missing", dos_->Open("F:\\DIR\\NONE", DosAccess::kRead, DosShare::kDenyNone, &file),
