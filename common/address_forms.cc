@@ -66,8 +66,8 @@ std::string UserAndHostForm(std::string_view address) {
   // Any brace after the host starts the extended part; the host ends there.
   // (Testing for text after the brace instead would keep the brace of an
   // unclosed empty group in the host.)
-  std::string host = s.find('{') != kNone ? ExtractBetween(s, "@", "{")
-                                          : ExtractBetween(s, "@", "^");
+  std::string host =
+      s.find('{') != kNone ? ExtractBetween(s, "@", "{") : ExtractBetween(s, "@", "^");
   return user + " @ " + host;
 }
 

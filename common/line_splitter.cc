@@ -1,5 +1,7 @@
 #include "common/line_splitter.h"
 
+#include <algorithm>
+
 namespace orvik {
 
 namespace {
@@ -12,6 +14,7 @@ void LineSplitter::Feed(std::string_view block) {
   if (finished_ || block.empty()) return;
   sawInput_ = true;
   buffer_.erase(0, position_);
+  scanned_ = scanned_ > position_ ? scanned_ - position_ : 0;
   position_ = 0;
   buffer_.append(block);
 }
@@ -39,7 +42,9 @@ bool LineSplitter::Next(std::string* line) {
   size_t available = buffer_.size() - position_;
   // A line end may stand at most kMaxLineLength characters into the line.
   size_t scan = available < kMaxLineLength + 1 ? available : kMaxLineLength + 1;
-  for (size_t i = position_; i < position_ + scan; ++i) {
+  // Bytes already searched for a line end are not searched again, so a long
+  // line arriving in small blocks costs no more than one search.
+  for (size_t i = std::max(position_, scanned_); i < position_ + scan; ++i) {
     char c = buffer_[i];
     if (c == kLf) {
       line->assign(buffer_, position_, i - position_);
@@ -48,7 +53,10 @@ bool LineSplitter::Next(std::string* line) {
     }
     if (c != kCr) continue;
     if (i + 1 == buffer_.size()) {
-      if (!finished_) return false;  // CR CR or CR LF is decided by the next byte
+      if (!finished_) {  // CR CR or CR LF is decided by the next byte
+        scanned_ = i;
+        return false;
+      }
       line->assign(buffer_, position_, i - position_);
       position_ = i + 1;
       return true;
@@ -67,6 +75,7 @@ bool LineSplitter::Next(std::string* line) {
     position_ = i + 2;
     return true;
   }
+  scanned_ = position_ + scan;
   if (available > kMaxLineLength) {
     line->assign(buffer_, position_, kMaxLineLength);
     position_ += kMaxLineLength;

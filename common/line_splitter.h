@@ -42,6 +42,7 @@ class LineSplitter {
  private:
   std::string buffer_;  // bytes not yet taken
   size_t position_ = 0;
+  size_t scanned_ = 0;  // buffer_ before this holds no line end of the current line
   bool sawInput_ = false;
   bool skipNext_ = false;  // the character after a CR CR is still to come
   bool finished_ = false;

@@ -29,12 +29,16 @@ std::string BaseName(std::string_view path);
 // Cuts the text to `width` or fills it with blanks on the right.
 std::string PadRight(std::string_view text, size_t width);
 // floor(width / 2) - floor(length / 2) blanks, the text, blanks up to width.
+// Meant for texts shorter than the width; a longer one is cut to the width.
 std::string Centre(std::string_view text, size_t width);
 
 // Formats a number with a mask of "#" and "," characters: rounded to a whole
-// number, right-aligned in as many positions as the mask has characters,
-// digits grouped by three with commas where the mask has a comma.
-// FormatNumber(999999, "###,###") == "999,999".
+// number (half-way values away from zero), right-aligned in as many
+// positions as the mask has characters, all digits grouped by three with
+// commas when the mask has a comma. A negative number has "-" before its
+// first digit. A number wider than the mask is shown whole (every digit, no
+// marker), so the column widens rather than showing a wrong number.
+// FormatNumber(999999, "###,###") == "999,999"; FormatNumber(1.5, "####") == "   2".
 std::string FormatNumber(double value, std::string_view mask);
 
 }  // namespace orvik

@@ -1,3 +1,6 @@
+// Lines over LineSplitter::kMaxLineLength characters and LF-only text: see
+// common/line_splitter.h (long lines are cut with nothing lost; a bare LF
+// ends a line). Memory is one block plus one line, never more than the file.
 #include "common/text_line_reader.h"
 
 #include <cstdio>

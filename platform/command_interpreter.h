@@ -6,6 +6,10 @@
 // are DOS paths on mapped drives are handed on as host paths. Any other text,
 // such as ";", "|", "&&", "$(...)" or backquotes, reaches the program as plain
 // argument text.
+//
+// A .BAT file that is found is not handed to any shell either: its lines are
+// run one by one through this same interpreter, with %0 to %9 standing for
+// the batch's own name and arguments.
 #pragma once
 
 #include <memory>
@@ -26,17 +30,52 @@ struct ParsedCommand {
   bool appendOutput = false;
 };
 
+// Splits a command line. Blanks (space, tab, CR, LF) separate words; ">",
+// ">>" and "<" start a redirection wherever they stand, as in DOS, and take
+// the following word (with or without blanks between) as the file name.
+// When a stream is redirected twice the last one counts. kInvalidArgument for
+// a line without a program or a redirection without a file name.
 Status ParseCommandLine(const std::string& line, ParsedCommand* command);
+
+// True when a redirection file name stands for the null device: "NUL",
+// "NUL:" or "NUL" with an extension or a directory, in any case.
+bool IsNullDevice(const std::string& name);
+
+// Where bare program names are looked for after the current DOS directory.
+struct SearchPath {
+  std::vector<std::string> dosDirectories;   // ORVIK_PATH, DOS form
+  std::vector<std::string> hostDirectories;  // PATH, host form
+};
+
+// ORVIK_PATH (";" between entries) and PATH (":" between entries) of this
+// process. Empty entries are dropped: an empty host PATH entry would mean
+// "the current directory", which is never searched implicitly.
+SearchPath SearchPathFromEnvironment();
 
 class CommandInterpreter {
  public:
   virtual ~CommandInterpreter() = default;
   // Runs the line and waits. kNotFound when the program cannot be found,
   // another error when it cannot be started or a redirection file cannot be
-  // opened; otherwise OK with the program's exit status.
+  // opened; otherwise OK with the program's exit status (128 + the signal
+  // number when a signal ended it).
   virtual Status Run(const std::string& commandLine, int* exitStatus) = 0;
+
+  // Starts the program at a host path directly (no search, no
+  // redirection) with the arguments exactly as given, and waits: the DOS
+  // "load and execute" call. Errors and exit status as for Run.
+  virtual Status RunProgram(const std::string& hostProgram,
+                            const std::vector<std::string>& arguments, int* exitStatus) {
+    (void)hostProgram;
+    (void)arguments;
+    (void)exitStatus;
+    return Status::Error(StatusCode::kNotSupported, "running a program directly");
+  }
 };
 
+// An interpreter on the DOS view `dos` (which must outlive it), with the
+// search path of this process's environment.
 std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos);
+std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, SearchPath searchPath);
 
 }  // namespace orvik

@@ -1,7 +1,7 @@
 // Screen: the in-memory 80x25 text screen both programs draw into. A cell is
 // a CP437 character and a PC attribute byte (background << 4 | foreground).
 // Rows and columns are counted from 1, as the programs' screen layouts are.
-// Tests read the buffer; a terminal backend (terminal.h) shows it.
+// Tests read the buffer; the terminal console (console.h) shows it.
 #pragma once
 
 #include <array>
@@ -36,6 +36,10 @@ class Screen {
   void Clear(uint8_t attribute);
   // The characters of a row (columns `from` to `to`, inclusive) as a string.
   std::string RowText(int row, int from = 1, int to = kColumns) const;
+  // The attributes of a row (columns `from` to `to`, inclusive), one byte per cell.
+  std::string RowAttributes(int row, int from = 1, int to = kColumns) const;
+  // All cells, row by row from the top; what the screen encoder compares.
+  const std::array<Cell, kColumns * kRows>& cells() const { return cells_; }
 
   // Cursor (row, column) and visibility; the attribute used by text output.
   int cursorRow = 1, cursorColumn = 1;

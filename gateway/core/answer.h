@@ -24,7 +24,8 @@ class Answer {
 
   Status Write(const std::string& text);
   Status WriteLine(const std::string& text);  // text + CR LF
-  // Records an attachment copy (DOS path in IPARCEL) made for this answer.
+  // Records an attachment copy (DOS path in IPARCEL) made for this answer;
+  // it is deleted again when the answer is abandoned.
   void NoteAttachment(const std::string& dosPath);
   // Publishes the message into IN; *name (optional) receives its name.
   Status Close(std::string* name = nullptr);
@@ -51,6 +52,10 @@ Status CreateUniqueFile(Gateway& gateway, const std::string& dosDir, std::string
 // *source the BaseName of the source path. The copy is complete on disk
 // before its name exists in the directory.
 Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* directory);
+// The same, for an attachment of `answer`: the copy is noted in the answer,
+// so that it is removed again if the answer is abandoned.
+Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* directory,
+                        Answer* answer);
 
 // Size of the first entry matching the path (wildcards allowed; hidden,
 // system and directory entries included); 0 when nothing matches.

@@ -28,6 +28,9 @@ struct Gateway {
   RequestDisplay display;
   int messageNumber = 0;  // 1-based number of the message in hand; 0 before the loop
   StatusScreen* screen = nullptr;
+  // Answers and attachment copies published into IN / IPARCEL for the
+  // message in hand; the queue file is deleted only after they are on disk.
+  int publishedFiles = 0;
 };
 
 }  // namespace orvik

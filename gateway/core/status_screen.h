@@ -3,11 +3,16 @@
 // line is also where ESC stops a run. Without a terminal every status line is
 // written as a plain line on standard output. Every text shown or written
 // here has the access password masked.
+//
+// Each operation works on gateway.platform.console (nothing is drawn when
+// it is null) and on the StatusScreen that gateway.screen points at (made by
+// NewStatusScreen; without one there is no debug window or debug file).
 #pragma once
 
 #include <string>
 
 #include "gateway/core/gateway.h"
+#include "gateway/core/status_screen_state.h"
 #include "platform/dos_files.h"
 #include "platform/status.h"
 
@@ -20,6 +25,8 @@ void RefreshJobStatus(Gateway& gateway);
 // Shows one status line (and logs it to the debug window and LIBRARY.DBG
 // with DEBUG; waits for a key with STEP). Returns kCancelled when ESC was
 // pressed: the caller unwinds and the run ends with the message left queued.
+// By then the screen is restored and LIBRARY.DBG closed; every later call
+// returns kCancelled at once and shows nothing.
 Status ShowStatus(Gateway& gateway, const std::string& text);
 // Draws the debug box and opens LIBRARY.DBG (appending) with its header.
 Status OpenDebugWindow(Gateway& gateway);
@@ -29,7 +36,9 @@ void RestoreScreen(Gateway& gateway);
 // activity-log entry; the caller adds its lines and closes *log.
 Status WriteLogEntry(Gateway& gateway, DosFile* log);
 // The text with every occurrence of the access password (any case) replaced
-// by a fixed-length run of asterisks.
+// by a fixed-length run of asterisks (kPasswordMask); unchanged when there
+// is no password.
 std::string MaskPassword(const GatewaySetup& setup, const std::string& text);
+inline constexpr char kPasswordMask[] = "********";
 
 }  // namespace orvik

@@ -237,6 +237,16 @@ std::vector<std::string> MailTree::ListGatewayDirectory(const std::string& relat
   return ListHostDirectory(GatewayPath(relative));
 }
 
+void MailTree::InstallKitFiles() const {
+  std::error_code ec;
+  for (fs::directory_iterator it(std::string(ORVIK_SOURCE_DIR) + "/kit", ec), end;
+       !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (!it->is_regular_file() || name == "CMakeLists.txt" || name[0] == '.') continue;
+    WriteGatewayFile("PUBLIC/" + name, ReadHostFile(it->path().string()));
+  }
+}
+
 std::string MailTree::QueueMessage(const std::string& name,
                                    const std::vector<std::string>& headerLines,
                                    const std::string& text) const {

@@ -90,6 +90,11 @@ class MailTree {
   bool GatewayFileExists(const std::string& relative) const;
   std::vector<std::string> ListGatewayDirectory(const std::string& relative) const;
 
+  // Copies the kit's data files (settings, file index, help texts, answer
+  // templates: every file of the source tree's kit/ folder) into PUBLIC, as
+  // an installed gateway has them.
+  void InstallKitFiles() const;
+
   // Queues a message in OUT under `name`; returns its host path.
   std::string QueueMessage(const std::string& name, const std::vector<std::string>& headerLines,
                            const std::string& text) const;

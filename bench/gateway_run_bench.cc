@@ -1,0 +1,220 @@
+// The gateway's run cycle against minimal programs doing the same work:
+//  - one run over 99 queued messages (the dispatch answers nothing, so the
+//    work is reading each message, writing MESSAGE.WRK and setting the
+//    message aside) against a minimal program that reads the same files,
+//    writes the same MESSAGE.WRK and renames each file;
+//  - a start with an empty queue against starting /bin/true.
+// Each measurement starts a real process. The ratios are printed at the end.
+//
+// The minimal program is this benchmark itself, started with --minimal.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kMessages = 99;
+
+std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string NetdirRecord() {
+  std::string record(128, '\0');
+  record.replace(21, 11, "Head Office");
+  record.replace(46, 5, "ADMIN");
+  record[117] = 'F';
+  record.replace(118, 2, "HQ");
+  return record;
+}
+
+// A mail tree below a temporary directory mapped as drive F.
+struct Tree {
+  fs::path root;
+  fs::path gateway;
+  Tree() {
+    char pattern[] = "/tmp/orvik-bench-XXXXXX";
+    root = mkdtemp(pattern);
+    gateway = root / "MHS/MAIL/GATES/LIBRARY";
+    fs::create_directories(root / "MHS/MAIL/PUBLIC");
+    for (const char* sub : {"IN", "OUT", "IPARCEL", "OPARCEL", "PUBLIC"}) {
+      fs::create_directories(gateway / sub);
+    }
+    WriteFile(root / "MHS/MAIL/PUBLIC/NETDIR.TAB", NetdirRecord());
+    WriteFile(gateway / "PUBLIC/LIBRARY.DAT", "; index\r\n");
+  }
+  ~Tree() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  void Queue(int count) {
+    std::error_code ec;
+    fs::remove_all(gateway / "OUT", ec);
+    fs::create_directories(gateway / "OUT");
+    std::string text;
+    for (int line = 0; line < 40; ++line) text += "A line of the message text, as people write them.\r\n";
+    for (int i = 0; i < count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "M%07d", i);
+      WriteFile(gateway / "OUT" / name,
+                "SMF-70\r\nTo: LIBRARY @ HQ\r\nFrom: joe @ hq\r\nSubject: INDEX HELP\r\n"
+                "MCB-Options: NNNODDD\r\nConversation-ID: c-" +
+                    std::to_string(i) + "\r\n\r\n" + text);
+    }
+  }
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> env = {"ORVIK_DRIVES=F=" + root.string(), "MV=F:\\MHS",
+                                    "ORVIK_NOW=12-21-1994 16:20:05", "ORVIK_HEADLESS=1"};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    return env;
+  }
+};
+
+// Starts the program with stdout and stderr on /dev/null and waits.
+int Spawn(const std::string& program, const std::vector<std::string>& args,
+          const std::vector<std::string>& env) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envCopy = env;
+  std::vector<char*> envp;
+  for (std::string& e : envCopy) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The minimal program: for every file without extension in OUT (sorted, at
+// most 99), read it, write its text after the header's empty line to
+// MESSAGE.WRK with a CR LF after every line, and rename it to NAME.BAD.
+int MinimalRun(const std::string& gatewayDir) {
+  fs::path out = fs::path(gatewayDir) / "OUT";
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    if (entry.is_regular_file() && !entry.path().has_extension()) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  if (files.size() > kMessages) files.resize(kMessages);
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t body = bytes.find("\r\n\r\n");
+    if (body == std::string::npos) return 1;
+    std::string work;
+    size_t start = body + 4;
+    while (start <= bytes.size()) {
+      size_t end = bytes.find('\r', start);
+      if (end == std::string::npos) end = bytes.size();
+      work.append(bytes, start, end - start).append("\r\n");
+      start = end + 2;
+    }
+    WriteFile(fs::path(gatewayDir) / "PUBLIC/MESSAGE.WRK", work);
+    fs::rename(file, file.string() + ".BAD");
+  }
+  return 0;
+}
+
+void BM_GatewayRun99(benchmark::State& state) {
+  Tree tree;
+  const std::string gateway = std::string(ORVIK_BIN_DIR) + "/orvikgw";
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree.Queue(kMessages);
+    state.ResumeTiming();
+    if (Spawn(gateway, {"F:\\MHS\\MAIL\\GATES\\LIBRARY\\"}, tree.Environment()) != 0) {
+      state.SkipWithError("orvikgw failed");
+    }
+  }
+}
+BENCHMARK(BM_GatewayRun99)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MinimalRun99(benchmark::State& state) {
+  Tree tree;
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree.Queue(kMessages);
+    state.ResumeTiming();
+    if (Spawn(SelfPath(), {"--minimal", tree.gateway.string()}, tree.Environment()) != 0) {
+      state.SkipWithError("minimal run failed");
+    }
+  }
+}
+BENCHMARK(BM_MinimalRun99)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GatewayStartEmptyQueue(benchmark::State& state) {
+  Tree tree;
+  tree.Queue(0);
+  const std::string gateway = std::string(ORVIK_BIN_DIR) + "/orvikgw";
+  for (auto _ : state) {
+    if (Spawn(gateway, {"F:\\MHS\\MAIL\\GATES\\LIBRARY\\"}, tree.Environment()) != 0) {
+      state.SkipWithError("orvikgw failed");
+    }
+  }
+}
+BENCHMARK(BM_GatewayStartEmptyQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TrueStart(benchmark::State& state) {
+  Tree tree;
+  for (auto _ : state) {
+    if (Spawn("/bin/true", {}, tree.Environment()) != 0) state.SkipWithError("/bin/true failed");
+  }
+}
+BENCHMARK(BM_TrueStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's mean real time to print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--minimal") == 0) return MinimalRun(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto ratio = [&](const char* a, const char* b) {
+    auto x = reporter.times.find(a), y = reporter.times.find(b);
+    if (x == reporter.times.end() || y == reporter.times.end() || y->second <= 0) return;
+    std::printf("%s / %s = %.2f\n", a, b, x->second / y->second);
+  };
+  ratio("BM_GatewayRun99/real_time", "BM_MinimalRun99/real_time");
+  ratio("BM_GatewayStartEmptyQueue/real_time", "BM_TrueStart/real_time");
+  benchmark::Shutdown();
+  return 0;
+}

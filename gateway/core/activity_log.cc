@@ -1,0 +1,40 @@
+#include <string>
+
+#include "common/dates.h"
+#include "gateway/core/status_screen.h"
+#include "platform/clock.h"
+#include "platform/dos_files.h"
+
+namespace orvik {
+
+Status WriteLogEntry(Gateway& gateway, DosFile* log) {
+  if (gateway.platform.dos == nullptr) return Status::Invalid("LIBRARY.LOG: no DOS layer");
+  const GatewaySetup& setup = gateway.setup;
+  const InboundMessage& message = gateway.message;
+  const std::string path = setup.gatewayDir + "PUBLIC\\LIBRARY.LOG";
+  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, log).WithContext(path));
+
+  DateTime now;
+  if (gateway.platform.clock != nullptr) now = gateway.platform.clock->Now();
+  const std::string sendTo = message.listAddress != 0 ? gateway.display.listDescription + " (" +
+                                                            gateway.display.listName + ")"
+                                                      : message.replyAddress;
+  const std::string lines[] = {
+      std::string(73, '-'),
+      "   Date & Time: " + FormatDate(now) + " at " + FormatTime(now),
+      "  Message From: " + message.senderDisplay,
+      "       Send To: " + sendTo,
+      // A direct request carries the access password in its subject.
+      "   Msg Subject: " + MaskPassword(setup, message.request),
+  };
+  for (const std::string& line : lines) {
+    Status written = log->WriteLine(line);
+    if (!written.ok()) {
+      (void)log->Close();
+      return written.WithContext(path);
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace orvik

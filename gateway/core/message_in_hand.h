@@ -1,0 +1,48 @@
+// The message-in-hand record, gatewayDir PUBLIC\INHAND.DAT: which queued
+// messages a run took in hand and did not finish, and how many runs ended
+// while handling each. A run notes a message before it processes it and
+// forgets it after disposal, so an entry found at start-up means that an
+// earlier run died on that message (a crash, a kill, a power cut). A
+// message on which kMaxDeaths runs died is set aside instead of being taken
+// again, so it cannot stop the service. One line per message: NAME COUNT.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gateway/core/gateway_setup.h"
+#include "platform/dos_files.h"
+#include "platform/status.h"
+
+namespace orvik {
+
+inline constexpr char kInHandFile[] = "INHAND.DAT";
+inline constexpr int kMaxDeaths = 2;
+
+class MessageInHand {
+ public:
+  // Reads the record; entries whose queue file is gone are dropped. A
+  // missing record is empty; an unreadable line is ignored.
+  Status Load(Dos& dos, const GatewaySetup& setup);
+  // How many runs died while handling `name`.
+  int DeathsOf(const std::string& name) const;
+  // Notes `name` as in hand (with the runs that died on it so far) and writes
+  // the record.
+  Status TakeInHand(const std::string& name);
+  // Drops `name` and writes the record (removed when nothing is left).
+  Status Forget(const std::string& name);
+  // Undoes TakeInHand: the run ends without dying on `name` (ESC), so the
+  // runs that died on it before are all that is kept.
+  Status Release(const std::string& name);
+
+ private:
+  Status Save();
+  Dos* dos_ = nullptr;
+  std::string path_;
+  // name, runs that died on it (counting the run now handling it)
+  std::vector<std::pair<std::string, int>> entries_;
+  bool onDisk_ = false;
+};
+
+}  // namespace orvik

@@ -1,0 +1,278 @@
+#include "gateway/core/message_reader.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "common/address_forms.h"
+#include "common/extract_between.h"
+#include "common/text.h"
+#include "common/text_line_reader.h"
+#include "gateway/core/error_reports.h"
+#include "gateway/core/gateway_paths.h"
+#include "gateway/core/status_screen.h"
+#include "gateway/requests/dispatch.h"
+#include "platform/dos_files.h"
+
+namespace orvik {
+namespace {
+
+constexpr size_t kReadBlock = 4096;
+constexpr size_t kWorkBuffer = 64 * 1024;
+
+std::string Value(const std::string& text, const std::string& keyword) {
+  return ExtractBetween(text, keyword, "\n");
+}
+
+// Reads the header block into message.headerText and leaves the file
+// positioned at the first character of the message text.
+Status ReadHeader(DosFile& file, InboundMessage& message, uint64_t* textStart) {
+  std::string& header = message.headerText;
+  char block[kReadBlock];
+  size_t end = std::string::npos;
+  while (end == std::string::npos) {
+    size_t got = 0;
+    ORVIK_RETURN_IF_ERROR(file.Read(block, sizeof block, &got));
+    if (got == 0) {
+      return Status::Corrupt("Message " + message.fileName +
+                             " has no empty line ending its header");
+    }
+    size_t from = header.size() < 2 ? 0 : header.size() - 2;
+    header.append(block, got);
+    end = HeaderEnd(header, from);
+  }
+  header.resize(end);
+  *textStart = end;
+  return file.Seek(static_cast<int64_t>(end), SEEK_SET);
+}
+
+// Copies the message text line by line into MESSAGE.WRK.
+Status CopyMessageText(Gateway& gateway, DosFile& file, uint64_t textStart) {
+  InboundMessage& message = gateway.message;
+  DosFile work;
+  ORVIK_RETURN_IF_ERROR(
+      gateway.platform.dos->Create(PublicFile(gateway.setup, kMessageWorkFile), &work));
+  uint64_t size = 0;
+  ORVIK_RETURN_IF_ERROR(file.Size(&size));
+  if (textStart < size) {
+    TextLineReader reader;
+    reader.Start(&file);
+    std::string out;
+    std::string line;
+    for (;;) {
+      bool end = false;
+      Status read = reader.ReadLine(&line, &end);
+      if (!read.ok()) {
+        reader.Reset();
+        return read;
+      }
+      if (FindIgnoreCase(line, "Answered by Da Vinci Assistant,") != std::string::npos) {
+        message.bodyLength = 0;
+        message.daVinciReply = true;
+        ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "Another Da Vinci Assistant user"));
+        break;
+      }
+      if (FindIgnoreCase(line, "The following message has been deleted.") != std::string::npos) {
+        message.bodyLength = 0;
+        message.daVinciDeleted = true;
+        ORVIK_RETURN_IF_ERROR(
+            ShowStatus(gateway, "Another Da Vinci `Message Deleted' message!"));
+        break;
+      }
+      if (end) break;
+      out += line;
+      out += "\r\n";
+      message.bodyLength += line.size();
+      if (out.size() >= kWorkBuffer) {
+        ORVIK_RETURN_IF_ERROR(work.Write(out));
+        out.clear();
+      }
+    }
+    reader.Reset();
+    ORVIK_RETURN_IF_ERROR(work.Write(out));
+  }
+  return work.Close();
+}
+
+// Header keywords, sender and own address (reading steps 4 to 20).
+Status FindHeaderFields(Gateway& gateway) {
+  InboundMessage& m = gateway.message;
+  const std::string& header = m.headerText;
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Finding information in message"));
+  m.toValue = Value(header, "TO:");
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  To: " + m.toValue));
+
+  std::string conversation = Value(header, "Conversation-ID:");
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Conversation-ID: " + conversation));
+  if (!conversation.empty()) {
+    m.conversationLine = "Conversation-ID: " + conversation;
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  " + m.conversationLine));
+  }
+  const std::string& passThrough = gateway.setup.passThroughKeyword;
+  if (!passThrough.empty()) {
+    std::string value = Value(header, passThrough);
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  PassThru: " + value));
+    if (!value.empty()) {
+      m.passThroughLine = passThrough + " " + value;
+      ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  " + m.passThroughLine));
+    }
+  }
+
+  m.replyAddress = Value(header, "REPLIES-TO:");
+  if (!m.replyAddress.empty()) {
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Replies-To: " + m.replyAddress));
+  }
+  if (m.replyAddress.empty()) {
+    m.replyAddress = Value(header, "RE-SENT-BY:");
+    size_t semicolon = m.replyAddress.find(';');
+    if (semicolon != std::string::npos) m.replyAddress = Trim(m.replyAddress.substr(0, semicolon));
+  }
+  if (m.replyAddress.empty()) m.replyAddress = Value(header, "FROM:");
+  if (m.replyAddress.find('@') == std::string::npos) m.replyAddress = Value(header, "SENDER:");
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  From: " + m.replyAddress));
+  m.senderDisplay = m.replyAddress;
+  m.ownAddress = m.toValue;
+
+  m.subject = Value(header, "SUBJECT:");
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Subject: " + m.subject));
+  m.request = m.subject;
+  m.mcbOptions = Value(header, "MCB-OPTIONS:");
+  if (!m.mcbOptions.empty()) {
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  MCB-Options: " + m.mcbOptions));
+  }
+  RefreshJobStatus(gateway);
+
+  if (!m.mcbOptions.empty()) {
+    if (m.mcbOptions.size() >= 3 && m.mcbOptions[2] == 'N') {
+      m.noErrorAck = true;
+      ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  No Acknowledgement on Errors"));
+    }
+    if (m.mcbOptions.size() >= 2 && m.mcbOptions[1] == 'Y') {
+      size_t bracket = m.ownAddress.find('[');
+      if (bracket != std::string::npos) m.ownAddress.resize(bracket);
+      m.messageId = Value(header, "MESSAGE-ID:");
+      ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Message-ID: " + m.messageId));
+      if (!m.messageId.empty()) ORVIK_RETURN_IF_ERROR(SendReadReceipt(gateway));
+    }
+  }
+
+  m.extendedAddress = ExtractBetween(m.toValue, "{", "}");
+  if (!m.extendedAddress.empty()) {
+    m.ownAddress = ExtractBetween(header, "TO:", "{");
+    std::string outer = ExtractBetween(m.toValue, "{", "{");
+    if (!outer.empty()) {
+      std::string inner = ExtractBetween(m.extendedAddress + "}", "{", "}");
+      m.extendedAddress = UpperCase(outer) + " {" + inner + "}";
+    }
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Extended Address: " + m.extendedAddress));
+  }
+  size_t bracket = m.ownAddress.find('[');
+  if (bracket != std::string::npos) m.ownAddress.resize(bracket);
+  m.ownAddress = UpperCase(m.ownAddress);
+
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "READSOURCE:"));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Reading message"));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Finding information in message"));
+  m.subject = Value(header, "SUBJECT:");
+  const std::string upper = UpperCase(header);
+  for (size_t at = upper.find("ATTACHMENT:"); at != std::string::npos;
+       at = upper.find("ATTACHMENT:", at + 1)) {
+    char before = at == 0 ? '\0' : upper[at - 1];
+    if (before == '\n' || (before >= '1' && before <= '8')) {
+      m.attachmentFile = Value(header.substr(at), "ATTACHMENT:");
+      m.attachmentName = Value(header, "ATTACHMENT-NAME:");
+      break;
+    }
+  }
+
+  m.errorReportText = Value(header, "ERROR-REPORT:");
+  m.errorReportCode = LeadingNumber(m.errorReportText);
+  if (m.errorReportCode != 0) {
+    ORVIK_RETURN_IF_ERROR(ShowStatus(
+        gateway, "  Error-Report: " + std::string(" ") + std::to_string(m.errorReportCode)));
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+size_t HeaderEnd(const std::string& text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] != '\n' || i == 0) continue;
+    if (text[i - 1] == '\n') return i + 1;
+    if (i >= 2 && text[i - 1] == '\r' && text[i - 2] == '\n') return i + 1;
+  }
+  return std::string::npos;
+}
+
+int LeadingNumber(const std::string& text) {
+  std::string s = Trim(text);
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  double value = 0;
+  bool digits = false;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    value = value * 10 + (s[i] - '0');
+    digits = true;
+  }
+  if (i < s.size() && s[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10) {
+      value += (s[i] - '0') * scale;
+      digits = true;
+    }
+  }
+  if (!digits) return 0;
+  value = std::round(negative ? -value : value);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+Status ProcessMessage(Gateway& gateway, const std::string& fileName) {
+  ORVIK_RETURN_IF_ERROR(ReadMessage(gateway, fileName));
+  return DecideMessage(gateway);
+}
+
+Status DecideMessage(Gateway& gateway) {
+  InboundMessage& m = gateway.message;
+  const std::string reply = UpperCase(m.replyAddress);
+  if (reply.find("-MAISER-") != std::string::npos || reply.find("FAXSERVE") != std::string::npos ||
+      m.errorReportCode != 0) {
+    ORVIK_RETURN_IF_ERROR(ForwardErrorReport(gateway));
+    return Status::Ok();
+  }
+  const std::string replyForm = WrittenForm(m.replyAddress);
+  if (EqualsIgnoreCase(replyForm, WrittenForm(m.ownAddress))) {
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "ERROR: Can't Send Message to " + replyForm));
+    m.handled = false;
+    return Status::Ok();
+  }
+  RefreshJobStatus(gateway);
+  size_t dot = m.ownAddress.find('.');
+  m.listAddress = dot == std::string::npos ? 0 : static_cast<int>(dot + 1);
+  return DispatchMessage(gateway);
+}
+
+
+Status ReadMessage(Gateway& gateway, const std::string& fileName) {
+  gateway.message = InboundMessage();
+  gateway.display = RequestDisplay();
+  InboundMessage& message = gateway.message;
+  message.fileName = fileName;
+
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Opening " + fileName));
+  DosFile file;
+  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->Open(QueueFile(gateway.setup, fileName),
+                                                   DosAccess::kRead, DosShare::kDenyNone, &file));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Reading message"));
+  uint64_t textStart = 0;
+  ORVIK_RETURN_IF_ERROR(ReadHeader(file, message, &textStart));
+  ORVIK_RETURN_IF_ERROR(CopyMessageText(gateway, file, textStart));
+  ORVIK_RETURN_IF_ERROR(file.Close());
+
+  return FindHeaderFields(gateway);
+}
+
+}  // namespace orvik

@@ -1,0 +1,40 @@
+// The inbound message reader: takes one queued message apart. It reads the
+// header block up to the empty line that ends it, copies the message text to
+// PUBLIC\MESSAGE.WRK (stopping at automatic replies of the Da Vinci mail
+// product), finds the header keywords the gateway uses, works out the reply
+// address and the gateway's own address, and decides: an MHS error report
+// is forwarded, a message from the gateway itself is left unhandled, and
+// anything else goes to the request dispatch.
+#pragma once
+
+#include <string>
+
+#include "gateway/core/gateway.h"
+#include "platform/status.h"
+
+namespace orvik {
+
+inline constexpr char kMessageWorkFile[] = "MESSAGE.WRK";
+
+// Processes the queue file `fileName` (in OUT) with a fresh
+// gateway.message; message.handled tells the run cycle how to dispose of
+// it. A header without its ending empty line is kCorrupt; ESC is kCancelled.
+Status ProcessMessage(Gateway& gateway, const std::string& fileName);
+
+// The two halves of ProcessMessage. ReadMessage starts a fresh
+// gateway.message and fills it from the queue file (MESSAGE.WRK included);
+// DecideMessage forwards an error report, refuses a message from the
+// gateway itself, or hands the message to the request dispatch.
+Status ReadMessage(Gateway& gateway, const std::string& fileName);
+Status DecideMessage(Gateway& gateway);
+
+// The number a text starts with (blanks trimmed; an optional sign, digits
+// and a decimal part), rounded to an integer; 0 when it starts otherwise.
+int LeadingNumber(const std::string& text);
+
+// Where the header of `text` ends: the index after the LF of the first
+// LF CR LF or LF LF, npos when there is none. `from` lets a caller that
+// reads in blocks resume the search.
+size_t HeaderEnd(const std::string& text, size_t from = 0);
+
+}  // namespace orvik

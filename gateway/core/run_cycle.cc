@@ -1,0 +1,226 @@
+#include "gateway/core/run_cycle.h"
+
+#include <vector>
+
+#include "common/dates.h"
+#include "gateway/core/error_log.h"
+#include "gateway/core/gateway_command_line.h"
+#include "gateway/core/gateway_paths.h"
+#include "gateway/core/message_in_hand.h"
+#include "gateway/core/message_reader.h"
+#include "gateway/core/netdir_table.h"
+#include "gateway/core/queue_scan.h"
+#include "gateway/core/security_information.h"
+#include "gateway/core/stale_files.h"
+#include "gateway/core/status_screen.h"
+#include "gateway/requests/library_config.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/file_system.h"
+
+namespace orvik {
+namespace {
+
+// Code written to LIBRARY.ERR for a message set aside because runs died on it.
+constexpr int kDeadlyMessageCode = 13;
+
+class RunCycle {
+ public:
+  RunCycle(Gateway& gateway, const std::string& secret)
+      : gateway_(gateway), setup_(gateway.setup), dos_(*gateway.platform.dos), secret_(secret) {}
+
+  int Run(const std::string& commandTail) {
+    std::string failure;
+    Status status = StartUp(commandTail, &failure);
+    if (!failure.empty()) return StartUpFailure(failure);
+    if (status.ok() && !setup_.queue.empty()) status = ServeQueue();
+    if (status.code() == StatusCode::kCancelled) return Cancelled();
+    if (!status.ok()) return ErrorPath(status);
+    status = Summary();
+    if (status.code() == StatusCode::kCancelled) return Cancelled();
+    if (!status.ok()) return ErrorPath(status);
+    RestoreScreen(gateway_);
+    return 0;
+  }
+
+ private:
+  std::string Now(const char* between) {
+    DateTime now = gateway_.platform.clock->Now();
+    return FormatDate(now) + between + FormatTime(now);
+  }
+
+  // Start-up steps 1 to 14. A failure of the command line or of finding the
+  // directory table comes back in *failure; a failing operation as status.
+  Status StartUp(const std::string& commandTail, std::string* failure) {
+    DrawScreen(gateway_);
+    *failure = TakeMailDirectory(commandTail, &setup_);
+    if (!failure->empty()) return Status::Ok();
+    if (!dos_.Exists(setup_.mailDir + "PUBLIC\\NETDIR.TAB")) {
+      *failure = kNoNetdirTable;
+      return Status::Ok();
+    }
+    Status read = ReadLocalHost(dos_, setup_.mailDir, &setup_.hostName, &setup_.hostDescription,
+                                &setup_.adminName);
+    if (!read.ok()) {
+      // The table is there but unusable: the gateway directory is known from
+      // the command line, so the failure still reaches LIBRARY.ERR.
+      (void)TakeGatewayDirectory(&setup_);
+      return read;
+    }
+    *failure = TakeGatewayDirectory(&setup_);
+    if (!failure->empty()) return Status::Ok();
+
+    ORVIK_RETURN_IF_ERROR(ReadLibraryConfig(gateway_));
+    RefreshJobStatus(gateway_);
+    TakeSwitches(&setup_);
+    if (setup_.debug) ORVIK_RETURN_IF_ERROR(OpenDebugWindow(gateway_));
+    ORVIK_RETURN_IF_ERROR(
+        ShowStatus(gateway_, "Orvikon - Processing requests on " + Now(" at ")));
+    if (gateway_.platform.console != nullptr) {
+      gateway_.platform.console->screen().cursorVisible = false;
+    }
+    // Whatever a killed run left half-written is of no use to anybody.
+    ORVIK_RETURN_IF_ERROR(RemoveStaleFiles(gateway_));
+
+    ORVIK_RETURN_IF_ERROR(ScanQueue(gateway_));
+    if (setup_.queue.empty()) {
+      return ShowStatus(gateway_, "Orvikon - No Requests to Process on " + Now(" at "));
+    }
+    ORVIK_RETURN_IF_ERROR(ReadSecurityInformation(gateway_, secret_));
+    ORVIK_RETURN_IF_ERROR(ReadPassThroughKeyword(gateway_));
+    return inHand_.Load(dos_, setup_);
+  }
+
+  Status ServeQueue() {
+    const std::vector<std::string> queue = setup_.queue;
+    for (size_t i = 0; i < queue.size(); ++i) {
+      const std::string& name = queue[i];
+      gateway_.messageNumber = static_cast<int>(i + 1);
+      gateway_.message = InboundMessage();
+      gateway_.message.fileName = name;
+      gateway_.display = RequestDisplay();
+      gateway_.publishedFiles = 0;
+      current_ = name;
+      takenInHand_ = false;
+      if (inHand_.DeathsOf(name) >= kMaxDeaths) {
+        ORVIK_RETURN_IF_ERROR(SetAsideDeadly(name));
+      } else {
+        ORVIK_RETURN_IF_ERROR(inHand_.TakeInHand(name));
+        takenInHand_ = true;
+        RefreshJobStatus(gateway_);
+        ORVIK_RETURN_IF_ERROR(
+            ShowStatus(gateway_, "Processing Message" + std::string(" ") + std::to_string(i + 1)));
+        ORVIK_RETURN_IF_ERROR(ProcessMessage(gateway_, name));
+        ORVIK_RETURN_IF_ERROR(Dispose(name));
+      }
+      current_.clear();
+      ORVIK_RETURN_IF_ERROR(inHand_.Forget(name));
+    }
+    return Status::Ok();
+  }
+
+  Status Dispose(const std::string& name) {
+    if (!gateway_.message.handled) return SetAside(name);
+    // The request leaves the queue only once its answers are on disk.
+    if (gateway_.publishedFiles > 0) ORVIK_RETURN_IF_ERROR(SyncAnswers());
+    return dos_.Delete(QueueFile(setup_, name));
+  }
+
+  Status SetAside(const std::string& name) {
+    const std::string bad = QueueFile(setup_, name + ".BAD");
+    if (dos_.Exists(bad)) ORVIK_RETURN_IF_ERROR(dos_.Delete(bad));
+    return dos_.Rename(QueueFile(setup_, name), bad);
+  }
+
+  Status SetAsideDeadly(const std::string& name) {
+    const std::string why = "Message " + name + " set aside: " + std::to_string(kMaxDeaths) +
+                            " runs ended while handling it";
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway_, "  " + why));
+    ORVIK_RETURN_IF_ERROR(AppendErrorLine(gateway_, kDeadlyMessageCode, why));
+    return SetAside(name);
+  }
+
+  Status SyncAnswers() {
+    std::string hostDir;
+    std::string inDir = InDirectory(setup_);
+    inDir.pop_back();
+    ORVIK_RETURN_IF_ERROR(dos_.Resolve(inDir, &hostDir));
+    FileSystem& fs = dos_.fs();
+    int fd = -1;
+    ORVIK_RETURN_IF_ERROR(fs.Open(hostDir, kOpenRead | kOpenDirectory, &fd));
+    Status synced = fs.SyncFileSystem(fd);
+    Status closed = fs.Close(fd);
+    return synced.ok() ? closed : synced;
+  }
+
+  Status Summary() {
+    const size_t n = setup_.queue.size();
+    if (n == 0) return Status::Ok();
+    const char* noun = n == 1 ? " Message Processed on " : " Messages Processed on ";
+    return ShowStatus(gateway_,
+                      "Orvikon -" + std::string(" ") + std::to_string(n) + noun + Now(" at "));
+  }
+
+  int StartUpFailure(const std::string& message) {
+    (void)ShowStatus(gateway_, "Error: " + message);
+    RestoreScreen(gateway_);
+    return 0;
+  }
+
+  // ESC: the message in hand stays queued, untouched, for the next run.
+  int Cancelled() {
+    if (!current_.empty() && takenInHand_) (void)inHand_.Release(current_);
+    RestoreScreen(gateway_);
+    return 0;
+  }
+
+  int ErrorPath(const Status& failure) {
+    (void)ShowStatus(gateway_, "Error" + std::string(" ") + std::to_string(failure.dosCode()) +
+                                   ": " + failure.message());
+    if (!setup_.gatewayDir.empty() && PublicHoldsAFile()) {
+      (void)AppendErrorLine(gateway_, failure.dosCode(), gateway_.message.subject);
+    }
+    if (!current_.empty()) {
+      // The run ends here without dying: a message that is set aside (or
+      // gone) is forgotten; one still queued keeps only earlier deaths.
+      bool queued = dos_.Exists(QueueFile(setup_, current_));
+      if (!queued || SetAside(current_).ok()) {
+        (void)inHand_.Forget(current_);
+      } else if (takenInHand_) {
+        (void)inHand_.Release(current_);
+      }
+    }
+    RestoreScreen(gateway_);
+    return 0;
+  }
+
+  bool PublicHoldsAFile() {
+    std::vector<DosDirEntry> entries;
+    if (!dos_.Search(PublicDirectory(setup_) + "*.*", kAttrReadOnly | kAttrHidden | kAttrSystem |
+                                                          kAttrArchive, &entries)
+             .ok()) {
+      return false;
+    }
+    for (const DosDirEntry& entry : entries) {
+      if ((entry.attributes & kAttrDirectory) == 0) return true;
+    }
+    return false;
+  }
+
+  Gateway& gateway_;
+  GatewaySetup& setup_;
+  Dos& dos_;
+  const std::string& secret_;
+  MessageInHand inHand_;
+  std::string current_;  // queue file in hand; empty outside the loop
+  bool takenInHand_ = false;  // current_ was noted in the record by this run
+};
+
+}  // namespace
+
+int RunGateway(Gateway& gateway, const std::string& commandTail, const std::string& secret) {
+  RunCycle cycle(gateway, secret);
+  return cycle.Run(commandTail);
+}
+
+}  // namespace orvik

@@ -1,0 +1,94 @@
+#include "gateway/core/status_screen.h"
+
+#include <cstdio>
+
+#include "common/dates.h"
+#include "common/text.h"
+#include "gateway/core/screen_access.h"
+#include "gateway/core/screen_boxes.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace orvik {
+namespace {
+
+constexpr char kSecondTitle[] = "Mail-Driven File Library and Discussion List Server";
+constexpr int kTitleWidth = 76;
+
+void WriteToStandardOutput(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  // MHS may watch the output while the run goes on.
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+Screen* GatewayScreen(Gateway& gateway) {
+  Console* console = gateway.platform.console;
+  return console == nullptr ? nullptr : &console->screen();
+}
+
+ScreenPalette GatewayPalette(Gateway& gateway) {
+  if (gateway.screen != nullptr) return gateway.screen->palette;
+  Screen* screen = GatewayScreen(gateway);
+  return ChooseScreenPalette(screen != nullptr && screen->monochrome);
+}
+
+void ShowDrawing(Gateway& gateway) {
+  Console* console = gateway.platform.console;
+  if (console != nullptr && !console->headless()) console->Refresh();
+}
+
+void WriteTitleDateTime(Gateway& gateway) {
+  Screen* screen = GatewayScreen(gateway);
+  if (screen == nullptr || gateway.platform.clock == nullptr) return;
+  const DateTime now = gateway.platform.clock->Now();
+  const uint8_t attribute = GatewayPalette(gateway).TitleText();
+  screen->Write(2, 3, FormatDate(now), attribute);
+  screen->Write(2, 71, FormatTime(now), attribute);
+}
+
+std::unique_ptr<StatusScreen> NewStatusScreen(Gateway& gateway) {
+  auto state = std::make_unique<StatusScreen>();
+  state->plainLine = WriteToStandardOutput;
+  gateway.screen = state.get();
+  return state;
+}
+
+void DrawScreen(Gateway& gateway) {
+  Screen* screen = GatewayScreen(gateway);
+  if (screen == nullptr) return;
+  const ScreenPalette palette = ChooseScreenPalette(screen->monochrome);
+  if (gateway.screen != nullptr) gateway.screen->palette = palette;
+  screen->Clear(kPlainAttribute);
+
+  DrawScreenBox(*screen, 1, 1, 4, Screen::kColumns, palette.TitleFrame(), palette.TitleText());
+  screen->Write(2, 2, Centre("Orvikon Gateway v" + gateway.setup.version, kTitleWidth),
+                palette.TitleText());
+  screen->Write(3, 2, Centre(kSecondTitle, kTitleWidth), palette.TitleText());
+  WriteTitleDateTime(gateway);
+
+  DrawScreenBox(*screen, 5, 1, 15, Screen::kColumns, palette.BoxFrame(), palette.Field());
+  DrawScreenSeparator(*screen, 13, 1, Screen::kColumns, palette.BoxFrame());
+  screen->Write(13, 3, " Job Status ", palette.BoxFrame());
+  screen->Write(13, 65, " ESC = Cancel ", palette.BoxFrame());
+  screen->currentAttribute = palette.Field();
+  ShowDrawing(gateway);
+}
+
+void RestoreScreen(Gateway& gateway) {
+  if (gateway.screen != nullptr && gateway.screen->debugFile.isOpen()) {
+    // Every line was written through; a failing close loses nothing more.
+    (void)gateway.screen->debugFile.Close();
+  }
+  Screen* screen = GatewayScreen(gateway);
+  if (screen == nullptr) return;
+  screen->cursorVisible = true;
+  screen->currentAttribute = kPlainAttribute;
+  screen->cursorRow = 23;
+  screen->cursorColumn = 1;
+  ShowDrawing(gateway);
+}
+
+}  // namespace orvik

@@ -1,0 +1,55 @@
+// The COPY step of a request: the file the request names goes into IPARCEL
+// under a unique name and the answer names it in its attachment lines.
+#include "common/text.h"
+#include "gateway/core/gateway_paths.h"
+#include "gateway/core/status_screen.h"
+#include "gateway/requests/library_files.h"
+#include "gateway/requests/request_execution.h"
+
+namespace orvik {
+namespace {
+
+// The help files travel under names a recipient's programs open as text.
+std::string AttachmentNameForRecipient(const std::string& name) {
+  if (name.find(".HLP") == std::string::npos) return name;
+  if (name == kUserHelpFile) return "LIBHELP.TXT";
+  if (name == kAdminHelpFile) return "LIBADMIN.TXT";
+  return name;
+}
+
+}  // namespace
+
+Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Answer& answer,
+                DosFile& log) {
+  const GatewaySetup& setup = gateway.setup;
+  Dos& dos = *gateway.platform.dos;
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying File " + work.requestText));
+  std::string source = LibraryPath(setup, RequestTarget(work.requestText));
+  if (!IsReadableFile(dos, source)) {
+    // A directory, or a file locked or unreadable: the answer says that the
+    // file could not be sent, as for a missing one, and the request is kept.
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  ERROR: Can't read " + source));
+    ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
+    ORVIK_RETURN_IF_ERROR(log.WriteLine(std::string(kFailedStatusLine)));
+    work.copiesToLine = "Copies-to: " + setup.adminName + " @ " + setup.hostName;
+    work.templatePath = PublicFile(setup, "NOTFOUND.MSG");
+    values.errorReportMark = true;
+    gateway.message.handled = false;
+    return Status::Ok();
+  }
+  std::string directory = InParcelDirectory(setup);
+  ORVIK_RETURN_IF_ERROR(CopyToUniqueFile(gateway, &source, &directory));
+  answer.NoteAttachment(InParcelDirectory(setup) + directory);
+  ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + directory));
+  values.attachmentName = AttachmentNameForRecipient(values.attachmentName);
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment-Name: " + values.attachmentName));
+  if (work.logRequest) {
+    const std::string movedLog = PublicFile(setup, kMovedLogFile);
+    if (dos.Exists(movedLog)) ORVIK_RETURN_IF_ERROR(dos.Delete(movedLog));
+  }
+  work.requestText = source;
+  return Status::Ok();
+}
+
+}  // namespace orvik

@@ -1,0 +1,36 @@
+#include "gateway/requests/library_config.h"
+
+#include <array>
+
+#include "gateway/core/gateway_paths.h"
+#include "gateway/requests/library_files.h"
+#include "gateway/requests/text_file.h"
+
+namespace orvik {
+
+Status ReadLibraryConfig(Gateway& gateway) {
+  GatewaySetup& setup = gateway.setup;
+  Dos& dos = *gateway.platform.dos;
+  const std::string path = PublicFile(setup, kLibraryConfigFile);
+  std::array<std::string*, 3> settings = {&setup.displayName, &setup.keywordHeading,
+                                          &setup.descriptionHeading};
+  if (!dos.Exists(path)) {
+    DosFile file;
+    ORVIK_RETURN_IF_ERROR(dos.Create(path, &file));
+    for (const std::string* setting : settings) ORVIK_RETURN_IF_ERROR(file.WriteLine(*setting));
+    return file.Close();
+  }
+  // A line the file lacks, or leaves empty, keeps its default.
+  TextFileReader reader;
+  ORVIK_RETURN_IF_ERROR(reader.Open(dos, path));
+  std::string line;
+  bool end = false;
+  for (std::string* setting : settings) {
+    ORVIK_RETURN_IF_ERROR(reader.ReadLine(&line, &end));
+    if (end) break;
+    if (!line.empty()) *setting = line;
+  }
+  return reader.Close();
+}
+
+}  // namespace orvik

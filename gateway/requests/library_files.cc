@@ -1,0 +1,53 @@
+#include "gateway/requests/library_files.h"
+
+#include <vector>
+
+namespace orvik {
+namespace {
+
+constexpr uint8_t kEveryEntry = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
+std::string LibraryPath(const GatewaySetup& setup, std::string_view path) {
+  if (path.empty() || HasDrive(path) || path.substr(0, 2) == "\\\\") return std::string(path);
+  if (path[0] == '\\' || path[0] == '/') return setup.mailDrive + std::string(path);
+  return PublicFile(setup, std::string(path));
+}
+
+bool HasWildcards(std::string_view path) {
+  return path.find_first_of("*?") != std::string_view::npos;
+}
+
+bool TargetExists(const Dos& dos, const std::string& dosPath) {
+  if (dosPath.empty()) return false;
+  if (!HasWildcards(dosPath)) return dos.Exists(dosPath);
+  std::vector<DosDirEntry> entries;
+  return dos.Search(dosPath, kEveryEntry, &entries).ok() && !entries.empty();
+}
+
+bool IsReadableFile(Dos& dos, const std::string& dosPath) {
+  if (dosPath.empty() || HasWildcards(dosPath) || !dos.Exists(dosPath) ||
+      dos.IsDirectory(dosPath)) {
+    return false;
+  }
+  DosFile file;
+  if (!dos.Open(dosPath, DosAccess::kRead, DosShare::kDenyNone, &file).ok()) return false;
+  return file.Close().ok();
+}
+
+uint64_t TotalSizeOf(const Dos& dos, const std::string& dosPath) {
+  if (dosPath.empty()) return 0;
+  std::vector<DosDirEntry> entries;
+  if (!dos.Search(dosPath, kEveryEntry, &entries).ok()) return 0;
+  uint64_t total = 0;
+  for (const DosDirEntry& entry : entries) total += entry.size;
+  return total;
+}
+
+}  // namespace orvik

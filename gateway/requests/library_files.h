@@ -1,0 +1,40 @@
+// The names of the gateway files the file library owns, and how a path of the file index or of a
+// direct request becomes a DOS path: a path without a drive is taken from the gateway's PUBLIC
+// directory (one rooted at "\" from the mail drive), so its meaning never depends on the current
+// directory of the moment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "gateway/core/gateway_paths.h"
+#include "gateway/core/gateway_setup.h"
+#include "platform/dos_files.h"
+
+namespace orvik {
+
+inline constexpr char kLibraryIndexFile[] = "LIBRARY.DAT";
+inline constexpr char kCatalogueFile[] = "LIBRARY.LST";
+inline constexpr char kUserHelpFile[] = "LIBRARY.HLP";
+inline constexpr char kAdminHelpFile[] = "LIBADMIN.HLP";
+inline constexpr char kActivityLogFile[] = "LIBRARY.LOG";
+inline constexpr char kMovedLogFile[] = "-LIBRARY.LOG";
+inline constexpr char kLibraryConfigFile[] = "CONFIG.LIB";
+
+// The DOS path a library path stands for: as written when it has a drive
+// (or is a UNC path), on the mail drive when it begins with "\", otherwise
+// below the gateway's PUBLIC directory. Empty stays empty.
+std::string LibraryPath(const GatewaySetup& setup, std::string_view path);
+
+bool HasWildcards(std::string_view path);
+// A file or directory matches the path (with wildcards: at least one entry,
+// hidden, system and directory entries included). An empty path matches nothing.
+bool TargetExists(const Dos& dos, const std::string& dosPath);
+// The path names one file, without wildcards, that can be opened for reading.
+bool IsReadableFile(Dos& dos, const std::string& dosPath);
+// The total size of every entry matching the path (hidden, system and
+// directory entries included); 0 when nothing matches or the path is invalid.
+uint64_t TotalSizeOf(const Dos& dos, const std::string& dosPath);
+
+}  // namespace orvik

@@ -1,0 +1,116 @@
+#include "gateway/requests/request_execution.h"
+
+#include "common/text.h"
+#include "gateway/core/gateway_paths.h"
+#include "gateway/core/message_reader.h"
+#include "gateway/core/status_screen.h"
+#include "gateway/requests/index_listing.h"
+#include "gateway/requests/library_files.h"
+#include "gateway/requests/not_available.h"
+#include "gateway/requests/option_steps.h"
+
+namespace orvik {
+namespace {
+
+std::string AdminAddress(const GatewaySetup& setup) {
+  return setup.adminName + " @ " + setup.hostName;
+}
+
+}  // namespace
+
+std::string RequestTarget(const std::string& requestText) {
+  std::string target = requestText.substr(0, requestText.find(' '));
+  const size_t slash = target.find('/');
+  if (slash != std::string::npos) target.erase(slash);
+  return Trim(target);
+}
+
+std::string AnswerFromLine(const Gateway& gateway) {
+  const InboundMessage& message = gateway.message;
+  if (!message.extendedAddress.empty()) return "From: " + message.senderDisplay;
+  return "From: " + message.ownAddress + " (" + gateway.setup.displayName + ")";
+}
+
+Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& values,
+                          DosFile& log) {
+  const GatewaySetup& setup = gateway.setup;
+  InboundMessage& message = gateway.message;
+  message.handled = false;
+  if (!work.zipSwitch && !work.dirSwitch && !work.execSwitch &&
+      HasWildcards(values.attachmentName)) {
+    work.copiesToLine = "Copies-to: " + AdminAddress(setup);
+    values.option = "COPY";
+    values.description = UpperCase(work.requestText);
+    work.templatePath = PublicFile(setup, "WILDCOPY.MSG");
+    values.errorReportMark = true;
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  ERROR: Illegal wildcard for the COPY command!"));
+    return log.WriteLine(std::string(kFailedStatusLine));
+  }
+  const std::string target = LibraryPath(setup, RequestTarget(work.requestText));
+  message.handled = TargetExists(*gateway.platform.dos, target);
+  if (message.handled) {
+    ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: OK "));
+    const bool forwardText = !message.extendedAddress.empty() && message.bodyLength != 0;
+    work.templatePath = PublicFile(setup, forwardText ? kMessageWorkFile : "ATTACHED.MSG");
+    values.errorReportMark = false;
+    return Status::Ok();
+  }
+  work.copiesToLine = "Copies-to: " + AdminAddress(setup);
+  work.templatePath = PublicFile(setup, "NOTFOUND.MSG");
+  values.errorReportMark = true;
+  return log.WriteLine(std::string(kFailedStatusLine));
+}
+
+Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& values, Answer* answer,
+                      DosFile* log) {
+  const GatewaySetup& setup = gateway.setup;
+  InboundMessage& message = gateway.message;
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Sending Message to: " + message.replyAddress));
+  ORVIK_RETURN_IF_ERROR(OpenAnswer(gateway, answer));
+
+  if (StartsWithIgnoreCase(work.requestText, "INDEX")) {
+    ORVIK_RETURN_IF_ERROR(
+        WriteIndexListing(gateway, work.category, values.description, &work.attachmentBaseName));
+    work.requestText = PublicFile(setup, kCatalogueFile);
+  }
+  values.attachmentName = !work.attachmentBaseName.empty() ? work.attachmentBaseName
+                                                           : BaseName(UpperCase(work.requestText));
+
+  message.subject = work.requestText;
+  gateway.display.answerSubject = work.answerSubject;
+  RefreshJobStatus(gateway);
+  ORVIK_RETURN_IF_ERROR(WriteLogEntry(gateway, log));
+  ORVIK_RETURN_IF_ERROR(log->WriteLine("       Request: " + work.requestText));
+  if (!work.answerSubject.empty()) {
+    ORVIK_RETURN_IF_ERROR(log->WriteLine("   New Subject: " + work.answerSubject));
+  }
+  ORVIK_RETURN_IF_ERROR(log->WriteLine("          File: " + values.attachmentName));
+
+  ORVIK_RETURN_IF_ERROR(answer->WriteLine("SMF-70"));
+  ORVIK_RETURN_IF_ERROR(answer->WriteLine(AnswerFromLine(gateway)));
+  ORVIK_RETURN_IF_ERROR(answer->WriteLine("To: " + message.replyAddress));
+  ORVIK_RETURN_IF_ERROR(answer->WriteLine(setup.mcbOptionsLine));
+  ORVIK_RETURN_IF_ERROR(answer->WriteLine("Importance: Low"));
+
+  ORVIK_RETURN_IF_ERROR(CheckRequestTarget(gateway, work, values, *log));
+  if (message.handled) {
+    if (!work.zipSwitch && !work.dirSwitch && !work.execSwitch && !work.importSwitch) {
+      ORVIK_RETURN_IF_ERROR(CopyStep(gateway, work, values, *answer, *log));
+    }
+    if (work.dirSwitch) ORVIK_RETURN_IF_ERROR(DirStep(gateway, work, values, *answer, *log));
+    if (work.zipSwitch) ORVIK_RETURN_IF_ERROR(ZipStep(gateway, work, values, *answer, *log));
+    if (work.execSwitch) ORVIK_RETURN_IF_ERROR(ExecStep(gateway, work, values, *answer, *log));
+  }
+  if (!work.copiesToLine.empty()) ORVIK_RETURN_IF_ERROR(answer->WriteLine(work.copiesToLine));
+
+  values.subject = work.answerSubject;
+  values.action = work.answerSubject;
+  values.status = work.requestText;
+  if (!work.unavailableOption.empty()) {
+    return WriteNotAvailableBody(gateway, work, values, *answer);
+  }
+  if (work.importSwitch) return ImportStep(gateway, work, values, *answer, *log);
+  return BuildFromTemplate(gateway, work.templatePath, values, *answer);
+}
+
+}  // namespace orvik

@@ -1,0 +1,32 @@
+// RequestWork: the working values of the one request being answered, set by
+// the dispatch before ExecuteRequest runs and changed by its steps. The
+// values its template names are in the TemplateValues beside it.
+#pragma once
+
+#include <string>
+
+namespace orvik {
+
+struct RequestWork {
+  std::string requestText;         // the command, switches cut off where the dispatch says
+  std::string answerSubject;       // %subject%; empty: the template's subject
+  std::string attachmentBaseName;  // at most eight characters (or a catalogue name)
+  std::string copiesToLine;        // "Copies-to: ..." header line, empty when none
+  std::string category;            // the catalogue category of an INDEX request
+  bool importSwitch = false;
+  bool zipSwitch = false;
+  bool dirSwitch = false;
+  bool execSwitch = false;
+  bool listsFlag = false;   // the catalogue of discussion lists, imported and removed
+  bool logRequest = false;  // a password holder's /LOG: -LIBRARY.LOG goes after its copy
+
+  // Set while the request is executed.
+  std::string templatePath;
+  // A file made for this answer alone (list catalogue, listing, command
+  // output): removed once imported. Nothing else is ever removed.
+  std::string temporarySource;
+  std::string listingPath;        // the directory listing's file, when one was written
+  std::string unavailableOption;  // an option this build cannot carry out ("/ZIP", ...)
+};
+
+}  // namespace orvik

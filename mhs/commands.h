@@ -1,0 +1,61 @@
+// The mhs subcommands. Each takes the arguments after its name, writes its
+// results on `out` and its complaints on `err` (lines ending in LF), and
+// gives the exit status: 0 done, 1 failed, 2 bad command line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mhs/command_options.h"
+#include "mhs/mail_tree.h"
+#include "platform/clock.h"
+#include "platform/dos_files.h"
+#include "platform/status.h"
+
+namespace orvik::mhs {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct MhsContext {
+  Dos* dos = nullptr;
+  Clock* clock = nullptr;
+  std::FILE* in = stdin;
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+  const char* mailValue = nullptr;  // environment variable MAIL
+  const char* mvValue = nullptr;    // environment variable MV
+  std::string ownPath;              // host path of the mhs executable
+};
+
+using Arguments = std::vector<std::string>;
+
+int InitCommand(MhsContext& context, const Arguments& arguments);
+int SendCommand(MhsContext& context, const Arguments& arguments);
+int RunCommand(MhsContext& context, const Arguments& arguments);
+int DeliverCommand(MhsContext& context, const Arguments& arguments);
+int MailboxCommand(MhsContext& context, const Arguments& arguments);
+
+// The whole program: argv[1..] with the subcommand first.
+int MhsMain(MhsContext& context, const Arguments& arguments);
+
+// --- shared by the subcommands ---
+
+// Prints "mhs <command>: <message>" on err; gives kExitFailed.
+int Fail(MhsContext& context, const std::string& command, const Status& status);
+// Prints the complaint and a pointer to --help; gives kExitUsage.
+int UsageError(MhsContext& context, const std::string& command, const std::string& message);
+// Parses the options; prints the help text for --help (*done set, kExitOk)
+// or the complaint (*done set, kExitUsage).
+int ParseCommandOptions(MhsContext& context, const std::string& command, const char* help,
+                        std::vector<OptionSpec> specs, const Arguments& arguments,
+                        CommandOptions* options, bool* done);
+// The mail tree from MAIL / MV; with mustExist, the mail directory and its
+// PUBLIC\NETDIR.TAB must be there.
+Status OpenMailTree(MhsContext& context, bool mustExist, MailTree* tree);
+// Seconds from a --wait value.
+Status ParseSeconds(const std::string& text, double* seconds);
+
+}  // namespace orvik::mhs

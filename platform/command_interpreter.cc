@@ -1,0 +1,232 @@
+// The command interpreter: parse, find, redirect, spawn, wait; batch files
+// line by line. Nothing here hands text to a shell.
+
+#include "platform/command_interpreter.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/file_system.h"
+#include "platform/process_spawn.h"
+#include "platform/program_search.h"
+
+namespace orvik {
+namespace {
+
+// Batch files that start batch files: deeper than this is taken for a loop.
+constexpr int kMaxBatchDepth = 16;
+constexpr char kNullDevice[] = "/dev/null";
+constexpr char kEndOfFile = 0x1a;  // DOS text files may end with Ctrl-Z
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  size_t end = text.size();
+  while (end > start && IsBlank(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+// A descriptor opened through the file-system seam, closed when dropped.
+class Handle {
+ public:
+  explicit Handle(FileSystem& fs) : fs_(fs) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (fd_ >= 0) (void)fs_.Close(fd_);
+  }
+  Status Open(const std::string& hostPath, unsigned flags) {
+    return fs_.Open(hostPath, flags, &fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  FileSystem& fs_;
+  int fd_ = -1;
+};
+
+// Where a command's standard input and output go; -1 is "as inherited".
+struct Streams {
+  int input = -1;
+  int output = -1;
+};
+
+class Interpreter : public CommandInterpreter {
+ public:
+  Interpreter(Dos& dos, SearchPath searchPath) : dos_(dos), searchPath_(std::move(searchPath)) {}
+
+  Status Run(const std::string& commandLine, int* exitStatus) override {
+    *exitStatus = 0;
+    nestedTooDeeply_ = false;
+    return RunLine(commandLine, Streams(), 0, exitStatus);
+  }
+
+  Status RunProgram(const std::string& hostProgram, const std::vector<std::string>& arguments,
+                    int* exitStatus) override {
+    SpawnRequest request;
+    request.program = hostProgram;
+    request.argv.push_back(hostProgram);
+    request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+    request.workingDirectory = CurrentHostDirectory(dos_);
+    return SpawnAndWait(request, exitStatus);
+  }
+
+ private:
+  Status RunLine(const std::string& line, Streams streams, int depth, int* exitStatus);
+  Status RunBatch(const std::string& hostPath, const ParsedCommand& command, Streams streams,
+                  int depth, int* exitStatus);
+  Status OpenInput(const std::string& name, Handle* handle);
+  Status OpenOutput(const std::string& name, bool append, Handle* handle);
+
+  Dos& dos_;
+  SearchPath searchPath_;
+  bool nestedTooDeeply_ = false;
+};
+
+Status Interpreter::OpenInput(const std::string& name, Handle* handle) {
+  if (IsNullDevice(name)) return handle->Open(kNullDevice, kOpenRead);
+  std::string hostPath;
+  ORVIK_RETURN_IF_ERROR(dos_.Resolve(name, &hostPath).WithContext("<" + name));
+  return handle->Open(hostPath, kOpenRead).WithContext("<" + name);
+}
+
+Status Interpreter::OpenOutput(const std::string& name, bool append, Handle* handle) {
+  if (IsNullDevice(name)) return handle->Open(kNullDevice, kOpenWrite);
+  const std::string context = (append ? ">>" : ">") + name;
+  std::string hostPath;
+  ORVIK_RETURN_IF_ERROR(dos_.ResolveForCreate(name, &hostPath).WithContext(context));
+  unsigned flags = kOpenWrite | kOpenCreate | (append ? kOpenAppend : kOpenTruncate);
+  return handle->Open(hostPath, flags).WithContext(context);
+}
+
+Status Interpreter::RunLine(const std::string& line, Streams streams, int depth, int* exitStatus) {
+  ParsedCommand command;
+  ORVIK_RETURN_IF_ERROR(ParseCommandLine(line, &command));
+  FoundProgram program;
+  ORVIK_RETURN_IF_ERROR(FindProgram(dos_, searchPath_, command.program, &program));
+
+  // Input first, as DOS does: a missing input file creates no output file.
+  Handle input(dos_.fs());
+  Handle output(dos_.fs());
+  if (!command.inputFile.empty()) {
+    ORVIK_RETURN_IF_ERROR(OpenInput(command.inputFile, &input));
+    streams.input = input.fd();
+  }
+  if (!command.outputFile.empty()) {
+    ORVIK_RETURN_IF_ERROR(OpenOutput(command.outputFile, command.appendOutput, &output));
+    streams.output = output.fd();
+  }
+
+  if (program.isBatch) return RunBatch(program.hostPath, command, streams, depth + 1, exitStatus);
+
+  SpawnRequest request;
+  request.program = program.hostPath;
+  request.argv.push_back(program.hostPath);
+  for (const std::string& argument : command.arguments) {
+    request.argv.push_back(HostFormOfArgument(dos_, argument));
+  }
+  request.standardInput = streams.input;
+  request.standardOutput = streams.output;
+  request.workingDirectory = CurrentHostDirectory(dos_);
+  return SpawnAndWait(request, exitStatus);
+}
+
+// The batch's lines run one after the other with the batch's redirections as
+// their defaults. A line that cannot be run does not stop the batch (DOS
+// says "Bad command or file name" and goes on) but leaves status 1, so that
+// a failing last line is not taken for success.
+Status Interpreter::RunBatch(const std::string& hostPath, const ParsedCommand& command,
+                             Streams streams, int depth, int* exitStatus) {
+  *exitStatus = 0;
+  if (depth > kMaxBatchDepth) {
+    nestedTooDeeply_ = true;
+    return Status::Invalid(command.program + ": batch files nested too deeply");
+  }
+
+  std::string text;
+  {
+    Handle file(dos_.fs());
+    ORVIK_RETURN_IF_ERROR(file.Open(hostPath, kOpenRead).WithContext(command.program));
+    char buffer[4096];
+    size_t got = 0;
+    do {
+      ORVIK_RETURN_IF_ERROR(
+          dos_.fs().Read(file.fd(), buffer, sizeof buffer, &got).WithContext(command.program));
+      text.append(buffer, got);
+    } while (got > 0);
+  }
+  size_t end = text.find(kEndOfFile);
+  if (end != std::string::npos) text.resize(end);
+
+  std::vector<std::string> parameters;
+  parameters.push_back(command.program);
+  parameters.insert(parameters.end(), command.arguments.begin(), command.arguments.end());
+
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t lineEnd = text.find('\n', start);
+    if (lineEnd == std::string::npos) lineEnd = text.size();
+    std::string line = text.substr(start, lineEnd - start);
+    start = lineEnd + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+
+    line = Trim(line);
+    if (!line.empty() && line[0] == '@') line = Trim(line.substr(1));
+    if (line.empty() || line[0] == ':') continue;  // blank line or label
+    std::string upper = Upper(line);
+    if (upper == "REM" || upper.rfind("REM ", 0) == 0 || upper.rfind("REM\t", 0) == 0) continue;
+    if (upper == "ECHO OFF" || upper == "ECHO ON") continue;
+    if (upper.rfind("CALL ", 0) == 0 || upper.rfind("CALL\t", 0) == 0) line = Trim(line.substr(5));
+
+    // %0 to %9 are the batch's name and arguments; %% is a percent sign.
+    // A parameter holds no blank and no redirection (the parser removed
+    // them), so substituting it cannot change the line's shape.
+    std::string expanded;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '%' && i + 1 < line.size()) {
+        char next = line[i + 1];
+        if (next >= '0' && next <= '9') {
+          size_t index = static_cast<size_t>(next - '0');
+          if (index < parameters.size()) expanded += parameters[index];
+          ++i;
+          continue;
+        }
+        if (next == '%') {
+          expanded += '%';
+          ++i;
+          continue;
+        }
+      }
+      expanded += line[i];
+    }
+
+    int lineStatus = 0;
+    Status status = RunLine(expanded, streams, depth, &lineStatus);
+    if (nestedTooDeeply_) return status;  // a batch that starts itself: stop every level
+    *exitStatus = status.ok() ? lineStatus : 1;
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos) {
+  return NewCommandInterpreter(dos, SearchPathFromEnvironment());
+}
+
+std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, SearchPath searchPath) {
+  return std::make_unique<Interpreter>(dos, std::move(searchPath));
+}
+
+}  // namespace orvik

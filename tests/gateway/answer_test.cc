@@ -1,0 +1,200 @@
+// Outgoing answers and attachment copies: unique names, nothing visible to
+// MHS before it is complete, nothing left behind when writing fails or the
+// program dies, and exact byte counts.
+#include "gateway/core/answer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gateway/core/stale_files.h"
+#include "platform/dos_files.h"
+#include "tests/support/gateway_harness.h"
+#include "tests/support/mail_tree.h"
+
+namespace orvik {
+namespace {
+
+using testing::GatewayHarness;
+using testing::MailTree;
+
+// Names MHS would take: valid 8.3 names as the directory search shows them.
+std::vector<std::string> VisibleNames(const std::vector<std::string>& names) {
+  std::vector<std::string> visible;
+  for (const std::string& name : names) {
+    if (IsValidDosName(name)) visible.push_back(name);
+  }
+  return visible;
+}
+
+bool IsUniqueName(const std::string& name) {
+  if (name.size() != 8) return false;
+  for (char c : name) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+class AnswerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { harness_.SetUpLikeStartUp(); }
+  Gateway& gateway() { return harness_.gateway(); }
+  std::vector<std::string> In() { return tree_.ListGatewayDirectory("IN"); }
+  std::vector<std::string> InParcel() { return tree_.ListGatewayDirectory("IPARCEL"); }
+
+  MailTree tree_;
+  GatewayHarness harness_{tree_};
+};
+
+TEST_F(AnswerTest, AnswerAppearsInInOnlyWhenClosed) {
+  Answer answer;
+  ASSERT_TRUE(OpenAnswer(gateway(), &answer).ok());
+  ASSERT_TRUE(answer.WriteLine("SMF-70").ok());
+  ASSERT_TRUE(answer.WriteLine("To: joe @ hq").ok());
+  EXPECT_TRUE(VisibleNames(In()).empty());
+  std::string name;
+  ASSERT_TRUE(answer.Close(&name).ok());
+  EXPECT_TRUE(IsUniqueName(name)) << name;
+  EXPECT_EQ(In(), std::vector<std::string>{name});
+  EXPECT_EQ(tree_.ReadGatewayFile("IN/" + name), "SMF-70\r\nTo: joe @ hq\r\n");
+  EXPECT_EQ(gateway().publishedFiles, 1);
+}
+
+TEST_F(AnswerTest, TwoAnswersGetTwoFiles) {
+  std::string first, second;
+  for (std::string* name : {&first, &second}) {
+    Answer answer;
+    ASSERT_TRUE(OpenAnswer(gateway(), &answer).ok());
+    ASSERT_TRUE(answer.WriteLine("SMF-70").ok());
+    ASSERT_TRUE(answer.Close(name).ok());
+  }
+  EXPECT_NE(first, second);
+  EXPECT_EQ(In().size(), 2u);
+}
+
+TEST_F(AnswerTest, AbandonedAnswerLeavesNothing) {
+  tree_.WriteGatewayFile("PUBLIC/LIBRARY.LST", "catalogue\r\n");
+  {
+    Answer answer;
+    ASSERT_TRUE(OpenAnswer(gateway(), &answer).ok());
+    std::string source = tree_.GatewayDirDos() + "PUBLIC\\LIBRARY.LST";
+    std::string directory = tree_.GatewayDirDos() + "IPARCEL";
+    ASSERT_TRUE(CopyToUniqueFile(gateway(), &source, &directory, &answer).ok());
+    EXPECT_EQ(InParcel(), std::vector<std::string>{directory});
+    ASSERT_TRUE(answer.WriteLine("Attachment: " + directory).ok());
+    // The answer goes out of scope unclosed, as on the error path or ESC.
+  }
+  EXPECT_TRUE(In().empty());
+  EXPECT_TRUE(InParcel().empty());
+}
+
+TEST_F(AnswerTest, WriteFailuresPublishNothing) {
+  struct Case {
+    const char* faults;
+    StatusCode code;
+  };
+  const Case cases[] = {
+      {"write:1:ENOSPC", StatusCode::kNoSpace},  // while writing the text
+      {"sync:1:EIO", StatusCode::kIoError},      // while flushing it to disk
+      {"rename:1:EIO", StatusCode::kIoError},    // while giving it its name
+  };
+  for (const Case& c : cases) {
+    Answer answer;
+    ASSERT_TRUE(OpenAnswer(gateway(), &answer).ok());
+    harness_.InjectFaults(c.faults);
+    Status status = answer.WriteLine("SMF-70");
+    if (status.ok()) status = answer.Close();
+    harness_.InjectFaults("");
+    EXPECT_EQ(status.code(), c.code) << c.faults;
+    answer.Abandon();
+    EXPECT_TRUE(In().empty()) << c.faults;
+  }
+}
+
+TEST_F(AnswerTest, CopyFailuresLeaveIparcelEmpty) {
+  tree_.WriteGatewayFile("PUBLIC/BIG.DAT", std::string(200000, 'b'));
+  for (const char* faults : {"write:2:ENOSPC", "read:2:EIO", "sync:1:EIO"}) {
+    std::string source = tree_.GatewayDirDos() + "PUBLIC\\BIG.DAT";
+    std::string directory = tree_.GatewayDirDos() + "IPARCEL";
+    harness_.InjectFaults(faults);
+    Status status = CopyToUniqueFile(gateway(), &source, &directory);
+    harness_.InjectFaults("");
+    EXPECT_FALSE(status.ok()) << faults;
+    EXPECT_TRUE(InParcel().empty()) << faults;
+  }
+}
+
+TEST_F(AnswerTest, DyingWhileWritingLeavesOnlyATemporaryThatStartUpRemoves) {
+  tree_.WriteGatewayFile("PUBLIC/BIG.DAT", std::string(300000, 'b'));
+  EXPECT_EXIT(
+      {
+        Answer answer;
+        if (!OpenAnswer(gateway(), &answer).ok()) std::_Exit(1);
+        if (!answer.WriteLine("SMF-70").ok()) std::_Exit(1);
+        std::string source = tree_.GatewayDirDos() + "PUBLIC\\BIG.DAT";
+        std::string directory = tree_.GatewayDirDos() + "IPARCEL";
+        harness_.InjectFaults("write:3:exit");  // in the middle of the copy
+        (void)CopyToUniqueFile(gateway(), &source, &directory, &answer);
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(99), "");
+  EXPECT_TRUE(VisibleNames(In()).empty());
+  EXPECT_TRUE(VisibleNames(InParcel()).empty());
+  EXPECT_FALSE(In().empty());  // the answer's temporary file is still there
+  ASSERT_TRUE(RemoveStaleFiles(gateway()).ok());
+  EXPECT_TRUE(In().empty());
+  EXPECT_TRUE(InParcel().empty());
+}
+
+TEST_F(AnswerTest, CopyToUniqueFileNamesAndCounts) {
+  const std::string big(70000 + 3, 'x');  // over 64 KB, not a multiple of any block
+  tree_.WriteGatewayFile("PUBLIC/Report.Txt", big);
+  tree_.WriteGatewayFile("PUBLIC/EMPTY.TXT", "");
+
+  std::string source = tree_.GatewayDirDos() + "PUBLIC\\report.txt";
+  std::string first = tree_.GatewayDirDos() + "IPARCEL";
+  ASSERT_TRUE(CopyToUniqueFile(gateway(), &source, &first).ok());
+  EXPECT_EQ(source, "REPORT.TXT");
+  EXPECT_TRUE(IsUniqueName(first)) << first;
+  EXPECT_EQ(tree_.ReadGatewayFile("IPARCEL/" + first), big);
+  EXPECT_TRUE(harness_.Showed("    COPY From: REPORT.TXT"));
+  EXPECT_TRUE(harness_.Showed("    COPY To  : " + first));
+  EXPECT_TRUE(harness_.Showed("  Copied Attachment  70003 Bytes"));
+
+  source = tree_.GatewayDirDos() + "PUBLIC\\REPORT.TXT";
+  std::string second = tree_.GatewayDirDos() + "IPARCEL\\";
+  ASSERT_TRUE(CopyToUniqueFile(gateway(), &source, &second).ok());
+  EXPECT_NE(first, second);
+  EXPECT_EQ(tree_.ReadGatewayFile("IPARCEL/" + first), big);
+
+  source = tree_.GatewayDirDos() + "PUBLIC\\EMPTY.TXT";
+  std::string empty = tree_.GatewayDirDos() + "IPARCEL";
+  ASSERT_TRUE(CopyToUniqueFile(gateway(), &source, &empty).ok());
+  EXPECT_EQ(tree_.ReadGatewayFile("IPARCEL/" + empty), "");
+  EXPECT_TRUE(harness_.Showed("  Copied Attachment  0 Bytes"));
+
+  source = tree_.GatewayDirDos() + "PUBLIC\\MISSING.TXT";
+  std::string none = tree_.GatewayDirDos() + "IPARCEL";
+  EXPECT_TRUE(CopyToUniqueFile(gateway(), &source, &none).IsNotFound());
+  EXPECT_EQ(InParcel().size(), 3u);
+}
+
+TEST_F(AnswerTest, CreateUniqueFileAndFileSizeOf) {
+  std::string path;
+  ASSERT_TRUE(CreateUniqueFile(gateway(), tree_.GatewayDirDos() + "IN", &path).ok());
+  ASSERT_EQ(path.rfind(tree_.GatewayDirDos() + "IN\\", 0), 0u) << path;
+  EXPECT_TRUE(IsUniqueName(path.substr(path.rfind('\\') + 1)));
+  EXPECT_EQ(tree_.ReadGatewayFile("IN/" + path.substr(path.rfind('\\') + 1)), "");
+
+  tree_.WriteGatewayFile("PUBLIC/B.TXT", "bbb");
+  tree_.WriteGatewayFile("PUBLIC/A.TXT", "a");
+  const std::string pub = tree_.GatewayDirDos() + "PUBLIC\\";
+  EXPECT_EQ(FileSizeOf(gateway(), pub + "B.TXT"), 3u);
+  EXPECT_EQ(FileSizeOf(gateway(), pub + "?.TXT"), 1u);  // the first match: A.TXT
+  EXPECT_EQ(FileSizeOf(gateway(), pub + "NONE.*"), 0u);
+  EXPECT_EQ(FileSizeOf(gateway(), "Q:\\UNMAPPED.TXT"), 0u);
+}
+
+}  // namespace
+}  // namespace orvik

@@ -1,0 +1,145 @@
+// The run cycle in process, where the test steers what a real run cannot:
+// the operator's ESC at a chosen status line, and a queue file that another
+// program removes while the run goes on.
+#include "gateway/core/run_cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/gateway_harness.h"
+#include "tests/support/mail_tree.h"
+
+namespace orvik {
+namespace {
+
+using testing::GatewayHarness;
+using testing::MailTree;
+using testing::SmfMessage;
+
+// Messages the gateway itself sent: set aside without being answered.
+const std::vector<std::string> kFromItself = {"To: LIBRARY @ HQ", "From: LIBRARY @ HQ",
+                                              "Subject: INDEX"};
+
+class RunCycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.WriteGatewayFile("PUBLIC/LIBRARY.DAT", "; index\r\n");
+    for (const char* name : {"AAA", "BBB", "CCC"}) tree_.QueueMessage(name, kFromItself, "x\r\n");
+  }
+  int Run() { return RunGateway(harness_.gateway(), tree_.GatewayDirDos(), ""); }
+  // ESC arrives with the status line number `line` (1 = the first).
+  void PressEscapeAt(int line) {
+    for (int i = 1; i < line; ++i) harness_.keyboard().Push({Key::kChar, 'x'});
+    harness_.keyboard().Push({Key::kEscape, 0});
+  }
+  std::vector<std::string> Out() { return tree_.ListGatewayDirectory("OUT"); }
+
+  MailTree tree_;
+  GatewayHarness harness_{tree_};
+};
+
+TEST_F(RunCycleTest, EscapeLeavesTheMessageInHandQueued) {
+  // Lines 1-7 are start-up up to "Processing Message 1"; 9 is "  Reading message".
+  PressEscapeAt(9);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(harness_.statusLines.back(), "  Terminated By User");
+  EXPECT_TRUE(harness_.Showed("  Opening AAA"));
+  EXPECT_EQ(Out(), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
+  EXPECT_FALSE(tree_.GatewayFileExists("PUBLIC/INHAND.DAT"));
+  EXPECT_FALSE(tree_.GatewayFileExists("PUBLIC/LIBRARY.ERR"));
+  EXPECT_TRUE(harness_.console().screen().cursorVisible);
+}
+
+TEST_F(RunCycleTest, EscapeKeepsTheDeathsOfEarlierRuns) {
+  tree_.WriteGatewayFile("PUBLIC/INHAND.DAT", "AAA 1\r\n");
+  PressEscapeAt(9);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Out(), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
+  EXPECT_EQ(tree_.ReadGatewayFile("PUBLIC/INHAND.DAT"), "AAA 1\r\n");
+}
+
+TEST_F(RunCycleTest, OtherKeysChangeNothing) {
+  for (int i = 0; i < 200; ++i) harness_.keyboard().Push({Key::kChar, 'q'});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(harness_.Showed("Orvikon - 3 Messages Processed on 12-21-1994 at 16:20:05"));
+  EXPECT_EQ(Out(), (std::vector<std::string>{"AAA.BAD", "BBB.BAD", "CCC.BAD"}));
+}
+
+// Removes OUT\BBB behind the run's back as soon as the run opens OUT\AAA.
+class VanishingFileSystem : public testing::SwitchableFileSystem {
+ public:
+  VanishingFileSystem(FileSystem* real, std::string trigger, std::string victim)
+      : SwitchableFileSystem(real), real_(real), trigger_(trigger), victim_(victim) {}
+  Status Open(const std::string& path, unsigned flags, int* fd) override {
+    if (path == trigger_) (void)real_->Unlink(victim_);
+    return SwitchableFileSystem::Open(path, flags, fd);
+  }
+
+ private:
+  FileSystem* real_;
+  std::string trigger_, victim_;
+};
+
+TEST_F(RunCycleTest, QueueFileVanishingDuringTheRun) {
+  VanishingFileSystem vanishing(&harness_.realFileSystem(), tree_.GatewayPath("OUT/AAA"),
+                                tree_.GatewayPath("OUT/BBB"));
+  harness_.UseFileSystem(&vanishing);
+  EXPECT_EQ(Run(), 0);
+  harness_.UseFileSystem(nullptr);
+  EXPECT_EQ(harness_.statusLines.back().rfind("Error 2: ", 0), 0u) << harness_.statusLines.back();
+  EXPECT_EQ(tree_.ReadGatewayFile("PUBLIC/LIBRARY.ERR"),
+            "12-21-1994    16:20:05      ERROR= 2      \r\n");
+  EXPECT_EQ(Out(), (std::vector<std::string>{"AAA.BAD", "CCC"}));
+  EXPECT_FALSE(tree_.GatewayFileExists("PUBLIC/INHAND.DAT"));
+}
+
+// Notes, in order, the renames into IN, the flushes to disk and the removal
+// of queue files.
+class RecordingFileSystem : public testing::SwitchableFileSystem {
+ public:
+  explicit RecordingFileSystem(FileSystem* real) : SwitchableFileSystem(real) {}
+  Status Sync(int fd) override {
+    events.push_back("sync");
+    return SwitchableFileSystem::Sync(fd);
+  }
+  Status SyncFileSystem(int fd) override {
+    events.push_back("sync");
+    return SwitchableFileSystem::SyncFileSystem(fd);
+  }
+  Status RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (to.find("/IN/") != std::string::npos) events.push_back("publish");
+    return SwitchableFileSystem::RenameNoReplace(from, to);
+  }
+  Status Unlink(const std::string& path) override {
+    if (path.find("/OUT/") != std::string::npos) events.push_back("delete request");
+    return SwitchableFileSystem::Unlink(path);
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(RunCycleTest, AnswersAreOnDiskBeforeTheRequestLeavesTheQueue) {
+  tree_.InstallKitFiles();
+  for (const char* name : {"BBB", "CCC"}) {
+    std::remove(tree_.GatewayPath(std::string("OUT/") + name).c_str());
+  }
+  tree_.QueueMessage("AAA", {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: INDEX"}, "");
+  RecordingFileSystem recording(&harness_.realFileSystem());
+  harness_.UseFileSystem(&recording);
+  EXPECT_EQ(Run(), 0);
+  harness_.UseFileSystem(nullptr);
+  const std::vector<std::string>& events = recording.events;
+  auto deleted = std::find(events.begin(), events.end(), "delete request");
+  ASSERT_NE(deleted, events.end()) << "the request was not answered";
+  auto published = std::find(std::make_reverse_iterator(deleted), events.rend(), "publish");
+  ASSERT_NE(published, events.rend());
+  EXPECT_NE(std::find(published.base(), deleted, "sync"), deleted)
+      << "nothing was flushed between publishing the answer and deleting the request";
+}
+
+}  // namespace
+}  // namespace orvik

@@ -1,0 +1,62 @@
+#include "gateway/requests/templates.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvik {
+namespace {
+
+TEST(ReplaceFirstTest, PlaceholderRules) {
+  struct Case {
+    const char* line;
+    const char* placeholder;
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {"Re: %subject%", "%subject%", "Price list", "Re: Price list"},
+      // Written in capitals, the value goes in in capitals.
+      {"Re: %SUBJECT%", "%subject%", "Price list", "Re: PRICE LIST"},
+      // Any other spelling inserts the value unchanged.
+      {"Re: %Subject%", "%subject%", "Price list", "Re: Price list"},
+      // Only the first occurrence is replaced.
+      {"%from% and %from%", "%from%", "a @ h", "a @ h and %from%"},
+      // An empty or blank value leaves the placeholder visible.
+      {"To %listname% now", "%listname%", "", "To %listname% now"},
+      {"To %listname% now", "%listname%", "   ", "To %listname% now"},
+      {"nothing here", "%desc%", "x", "nothing here"},
+      {"%desc%", "%desc%", "whole", "whole"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplaceFirst(c.line, c.placeholder, c.value), c.expected) << c.line;
+  }
+}
+
+PlaceholderValues ValuesWith(std::string_view name, std::string value) {
+  PlaceholderValues values{{
+      {"%keyword%", ""}, {"%version%", ""},  {"%gateway%", ""},  {"%gwname%", ""},
+      {"%subject%", ""}, {"%listname%", ""}, {"%hostname%", ""}, {"%mailserv%", ""},
+      {"%admin%", ""},   {"%listdesc%", ""}, {"%from%", ""},     {"%listadmin%", ""},
+      {"%orgby%", ""},   {"%status%", ""},   {"%action%", ""},   {"%msgfile%", ""},
+      {"%date%", ""},    {"%time%", ""},     {"%attach%", ""},   {"%desc%", ""},
+  }};
+  for (Placeholder& placeholder : values) {
+    if (placeholder.name == name) placeholder.value = std::move(value);
+  }
+  return values;
+}
+
+TEST(SubstitutePlaceholdersTest, ValuesAreReplacedInTableOrder) {
+  // A value holding a later placeholder has it replaced too; one holding an
+  // earlier placeholder keeps it.
+  PlaceholderValues values = ValuesWith("%subject%", "see %desc%");
+  values[19].value = "the file";
+  EXPECT_EQ(SubstitutePlaceholders("S: %subject%", values), "S: see the file");
+
+  values = ValuesWith("%desc%", "for %keyword%");
+  values[0].value = "INDEX";
+  EXPECT_EQ(SubstitutePlaceholders("%desc%", values), "for %keyword%");
+}
+
+}  // namespace
+}  // namespace orvik

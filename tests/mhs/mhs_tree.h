@@ -1,0 +1,61 @@
+// Fixture for the mhs end-to-end tests: an empty temporary drive F: with
+// MV=F:\MHS, laid out by the real `mhs init` (host HQ, administrator ADMIN,
+// gateway LIBRARY, users BOB and CAROL), and the means to run mhs on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/mail_tree.h"
+
+namespace orvik::testing {
+
+inline MailTree::Options EmptyTreeOptions() {
+  MailTree::Options options;
+  options.writeNetdir = false;
+  return options;
+}
+
+class MhsTest : public ::testing::Test {
+ protected:
+  MhsTest() : tree_(EmptyTreeOptions()) {}
+
+  void SetUp() override {
+    ProgramResult init = Mhs({"init", "--gateway", "LIBRARY", "--user", "BOB", "--user", "CAROL"});
+    ASSERT_EQ(init.exitStatus, 0) << init.err;
+  }
+
+  ProgramResult Mhs(const std::vector<std::string>& args,
+                    const std::vector<std::string>& extraEnv = {}) const {
+    return tree_.Run("mhs", args, extraEnv);
+  }
+
+  // Host path below the mail directory ("GATES/LIBRARY/OUT").
+  std::string Mail(const std::string& relative) const { return tree_.MailPath(relative); }
+  std::vector<std::string> List(const std::string& relative) const {
+    return ListHostDirectory(Mail(relative));
+  }
+  std::string Read(const std::string& relative) const { return ReadHostFile(Mail(relative)); }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    WriteHostFile(Mail(relative), bytes);
+  }
+  // The only file of a directory, a mailbox's PARCEL directory aside ("" and
+  // a test failure when there is not exactly one).
+  std::string OnlyFile(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const std::string& name : List(relative)) {
+      if (name != "PARCEL") names.push_back(name);
+    }
+    if (names.size() != 1) {
+      ADD_FAILURE() << relative << " holds " << names.size() << " files";
+      return "";
+    }
+    return names.front();
+  }
+
+  MailTree tree_;
+};
+
+}  // namespace orvik::testing

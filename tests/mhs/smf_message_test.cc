@@ -1,0 +1,89 @@
+// The SMF reader and writer and the address split that routing uses.
+#include "mhs/smf_message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mhs/router.h"
+
+namespace orvik::mhs {
+namespace {
+
+TEST(SmfMessageTest, SplitsHeaderFromText) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> header;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"SMF-70\r\nTo: a @ b\r\n\r\nhello\r\n", {"To: a @ b"}, "hello\r\n"},
+      {"SMF-70\nTo: a @ b\n\nhello", {"To: a @ b"}, "hello"},
+      {"SMF-70\r\n\r\n", {}, ""},
+      // The text keeps what looks like a header, and empty lines of its own.
+      {"smf-70\r\nSubject: x\r\n\r\n\r\nTo: c @ d\r\n\r\n",
+       {"Subject: x"},
+       "\r\nTo: c @ d\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SmfMessage message;
+    ASSERT_TRUE(ParseSmf(c.bytes, &message).ok()) << c.bytes;
+    EXPECT_EQ(message.headerLines, c.header) << c.bytes;
+    EXPECT_EQ(message.text, c.text) << c.bytes;
+  }
+  for (const std::string bad : {"", "SMF-70\r\nTo: a @ b\r\n", "To: a\r\n\r\n", "\r\n\r\nx"}) {
+    SmfMessage message;
+    EXPECT_EQ(ParseSmf(bad, &message).code(), StatusCode::kCorrupt) << bad;
+  }
+}
+
+TEST(SmfMessageTest, RewritesLinesAsCrLf) {
+  SmfMessage message;
+  ASSERT_TRUE(ParseSmf("SMF-70\nTo: a @ b\nSubject:x\n\nbody", &message).ok());
+  EXPECT_EQ(FormatSmf(message), "SMF-70\r\nTo: a @ b\r\nSubject:x\r\n\r\nbody");
+  EXPECT_EQ(HeaderValue(message, "subject"), "x");
+  EXPECT_EQ(HeaderValue(message, "From"), "");
+}
+
+TEST(SmfMessageTest, HeaderValuesMatchWholeKeywordsOnly) {
+  SmfMessage message;
+  message.headerLines = {"Replies-To: r @ h", "To: first @ h",  "Copies-to: c1 @ h",
+                         "COPIES-TO: c2 @ h", "In-Reply-To: x", "no colon here"};
+  EXPECT_EQ(HeaderValues(message, "To"), std::vector<std::string>{"first @ h"});
+  EXPECT_EQ(HeaderValues(message, "Copies-To"), (std::vector<std::string>{"c1 @ h", "c2 @ h"}));
+}
+
+TEST(SmfMessageTest, TextLinesEndWithCrLf) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"one", "one\r\n"},
+      {"one\n", "one\r\n"},
+      {"one\r\ntwo\n\nthree", "one\r\ntwo\r\n\r\nthree\r\n"},
+      {"\n", "\r\n"},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(ToMessageText(input), expected) << input;
+}
+
+TEST(SplitAddressTest, UserAndHostOfEveryForm) {
+  struct Case {
+    std::string address, user, host;
+  };
+  const std::vector<Case> cases = {
+      {"bob @ hq", "bob", "hq"},
+      {"BOB@HQ", "BOB", "HQ"},
+      {"clerk.mail @ sales {uucp: desk} (Sales Desk)", "clerk", "sales"},
+      {"a @ hq.north", "a", "hq.north"},
+      {"carol", "carol", ""},
+      {"carol.app (Carol)", "carol", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    AddressParts parts = SplitAddress(c.address);
+    EXPECT_EQ(parts.user, c.user) << c.address;
+    EXPECT_EQ(parts.host, c.host) << c.address;
+  }
+}
+
+}  // namespace
+}  // namespace orvik::mhs
