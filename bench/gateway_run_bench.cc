@@ -1,5 +1,6 @@
 // The gateway's run cycle against minimal programs doing the same work:
-//  - one run over 99 queued messages (the dispatch answers nothing, so the
+//  - one run over 99 queued messages whose handling is reading only (they
+//    come from the gateway's own address, so no request is answered: the
 //    work is reading each message, writing MESSAGE.WRK and setting the
 //    message aside) against a minimal program that reads the same files,
 //    writes the same MESSAGE.WRK and renames each file;
@@ -75,7 +76,7 @@ struct Tree {
       char name[16];
       std::snprintf(name, sizeof name, "M%07d", i);
       WriteFile(gateway / "OUT" / name,
-                "SMF-70\r\nTo: LIBRARY @ HQ\r\nFrom: joe @ hq\r\nSubject: INDEX HELP\r\n"
+                "SMF-70\r\nTo: LIBRARY @ HQ\r\nFrom: LIBRARY @ HQ\r\nSubject: INDEX HELP\r\n"
                 "MCB-Options: NNNODDD\r\nConversation-ID: c-" +
                     std::to_string(i) + "\r\n\r\n" + text);
     }
