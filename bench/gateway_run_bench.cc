@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,16 +191,24 @@ void BM_TrueStart(benchmark::State& state) {
 }
 BENCHMARK(BM_TrueStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's mean real time to print the ratios.
+// Keeps each benchmark's real time (the mean, with repetitions) to print
+// the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+        times[name] = run.GetAdjustedRealTime();
+        means.insert(name);
+      } else if (run.run_type == Run::RT_Iteration && means.count(name) == 0) {
+        times[name] = run.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::set<std::string> means;
 };
 
 }  // namespace
@@ -214,8 +223,8 @@ int main(int argc, char** argv) {
     if (x == reporter.times.end() || y == reporter.times.end() || y->second <= 0) return;
     std::printf("%s / %s = %.2f\n", a, b, x->second / y->second);
   };
-  ratio("BM_GatewayRun99/real_time", "BM_MinimalRun99/real_time");
-  ratio("BM_GatewayStartEmptyQueue/real_time", "BM_TrueStart/real_time");
+  ratio("BM_GatewayRun99", "BM_MinimalRun99");
+  ratio("BM_GatewayStartEmptyQueue", "BM_TrueStart");
   benchmark::Shutdown();
   return 0;
 }
