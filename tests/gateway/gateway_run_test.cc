@@ -252,6 +252,24 @@ TEST(GatewayRunTest, FixedPasswordAndPassThroughKeyword) {
   EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/LIBRARY.ERR").find("OPENSESAME"), std::string::npos);
 }
 
+TEST(GatewayRunTest, PasswordIsMaskedInLibraryErr) {
+  MailTree tree;
+  tree.InstallKitFiles();
+  tree.WriteGatewayFile("PUBLIC/PASSWORD.DAT", "Opensesame\r\n");
+  // An error report whose attachment is missing from OPARCEL ends the run
+  // on the error path while its subject is the message's subject.
+  tree.QueueMessage("AAA",
+                    {"To: LIBRARY @ HQ", "From: -MAISER- @ HQ", "Subject: Returned: opensesame x",
+                     "Attachment: NOSUCH", "Attachment-Name: a.txt", "Error-Report: 5 gone"},
+                    "");
+  ProgramResult result = tree.RunGateway();
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/LIBRARY.ERR"),
+            "12-21-1994    16:20:05      ERROR= 2      Returned: ******** x\r\n");
+  EXPECT_EQ(result.out.find("opensesame"), std::string::npos);
+  EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"AAA.BAD"});
+}
+
 // Header fields as the run reports them, one queued message each.
 TEST(GatewayRunTest, HeaderFieldsAsReported) {
   // These messages go on to the request dispatch; only what the reader
