@@ -56,18 +56,34 @@ bool IsParcelName(const std::string& name) {
   return IsValidDosName(UpperCase(name)) && name.find_first_of("\\/:*?") == std::string::npos;
 }
 
+// What becomes of a queue file once its copies are out; carried out by the
+// queue loop alone.
+struct Disposal {
+  enum Kind { kRemove, kSetAside, kLeave } kind = kLeave;
+  std::string reason;                // for kSetAside
+  std::vector<std::string> parcels;  // IPARCEL attachments removed with the message
+};
+
+Disposal SetAside(std::string reason) {
+  Disposal disposal;
+  disposal.kind = Disposal::kSetAside;
+  disposal.reason = std::move(reason);
+  return disposal;
+}
+
 class Delivery {
  public:
   Delivery(MhsContext& context, const MailTree& tree, const Router& router)
       : context_(context), dos_(*context.dos), tree_(tree), router_(router) {}
 
-  // Delivers one queue file. A failure to write stops the run with the file
-  // still in IN; a file that cannot be delivered is set aside instead.
-  Status DeliverFile(const std::string& gateway, const std::string& name);
+  // Delivers the copies of one queue file and says what becomes of it. A
+  // failure to write is returned and stops the run with the file still in IN.
+  Status DeliverFile(const std::string& gateway, const std::string& name, Disposal* disposal);
+  // Carries the disposal out: the only place that removes or renames queue files.
+  Status Dispose(const std::string& gateway, const std::string& name, const Disposal& disposal);
   const DeliveryCounts& counts() const { return counts_; }
 
  private:
-  Status SetAside(const std::string& inDir, const std::string& name, const std::string& reason);
   // Places one copy; counted as an error report or by where it went.
   Status Place(const Route& route, const SmfMessage& message,
                const std::vector<AttachmentSource>& attachments, bool errorReport);
@@ -93,9 +109,23 @@ Status Delivery::Place(const Route& route, const SmfMessage& message,
   return Status::Ok();
 }
 
-Status Delivery::SetAside(const std::string& inDir, const std::string& name,
-                          const std::string& reason) {
-  const std::string path = JoinDosPath(inDir, name);
+Status Delivery::Dispose(const std::string& gateway, const std::string& name,
+                         const Disposal& disposal) {
+  const std::string path = JoinDosPath(tree_.GatewayQueue(gateway, "IN"), name);
+  if (disposal.kind == Disposal::kLeave) return Status::Ok();
+  if (disposal.kind == Disposal::kRemove) {
+    // Every copy is published and on disk: the original may go.
+    Status removed = dos_.Delete(path);
+    if (!removed.ok()) return removed.WithContext("cannot remove " + path);
+    for (const std::string& parcel : disposal.parcels) {
+      removed = dos_.Delete(parcel);
+      if (!removed.ok() && !removed.IsNotFound()) {
+        std::fprintf(context_.err, "mhs deliver: cannot remove %s: %s\n", parcel.c_str(),
+                     removed.message().c_str());
+      }
+    }
+    return Status::Ok();
+  }
   const std::string aside = path + ".BAD";
   if (dos_.Exists(aside)) {
     Status removed = dos_.Delete(aside);
@@ -104,24 +134,28 @@ Status Delivery::SetAside(const std::string& inDir, const std::string& name,
   Status renamed = dos_.Rename(path, aside);
   if (!renamed.ok()) return renamed.WithContext("cannot set " + path + " aside");
   std::fprintf(context_.err, "mhs deliver: %s set aside as %s.BAD: %s\n", path.c_str(),
-               name.c_str(), reason.c_str());
+               name.c_str(), disposal.reason.c_str());
   ++counts_.setAside;
   return Status::Ok();
 }
 
-Status Delivery::DeliverFile(const std::string& gateway, const std::string& name) {
-  const std::string inDir = tree_.GatewayQueue(gateway, "IN");
-  const std::string path = JoinDosPath(inDir, name);
+Status Delivery::DeliverFile(const std::string& gateway, const std::string& name,
+                             Disposal* disposal) {
+  *disposal = Disposal();
+  const std::string path = JoinDosPath(tree_.GatewayQueue(gateway, "IN"), name);
   const std::string parcelDir = tree_.GatewayQueue(gateway, "IPARCEL");
   std::string bytes;
   Status status = ReadWholeFile(dos_, path, &bytes);
-  if (status.IsNotFound()) return Status::Ok();  // taken by someone else meanwhile
+  if (status.IsNotFound()) return Status::Ok();  // gone meanwhile: nothing to dispose of
   if (!status.ok()) return status;
   ++counts_.taken;
 
   SmfMessage message;
   status = ParseSmf(bytes, &message);
-  if (!status.ok()) return SetAside(inDir, name, status.message());
+  if (!status.ok()) {
+    *disposal = SetAside(status.message());
+    return Status::Ok();
+  }
 
   std::vector<AttachmentSource> attachments;
   std::vector<std::string> parcels;
@@ -131,11 +165,13 @@ Status Delivery::DeliverFile(const std::string& gateway, const std::string& name
     AttachmentSource attachment;
     attachment.headerIndex = line;
     if (!IsParcelName(file)) {
-      return SetAside(inDir, name, "attachment \"" + file + "\" is not a file name");
+      *disposal = SetAside("attachment \"" + file + "\" is not a file name");
+      return Status::Ok();
     }
     std::string parcel = JoinDosPath(parcelDir, UpperCase(file));
     if (!dos_.Resolve(parcel, &attachment.hostPath).ok()) {
-      return SetAside(inDir, name, "attachment " + parcel + " is missing");
+      *disposal = SetAside("attachment " + parcel + " is missing");
+      return Status::Ok();
     }
     attachments.push_back(attachment);
     parcels.push_back(parcel);
@@ -156,7 +192,10 @@ Status Delivery::DeliverFile(const std::string& gateway, const std::string& name
     if (!placed.insert(key).second) continue;  // one copy per mailbox or gateway
     ORVIK_RETURN_IF_ERROR(Place(route, message, attachments, false));
   }
-  if (placed.empty() && failed.empty()) return SetAside(inDir, name, "no To: recipient");
+  if (placed.empty() && failed.empty()) {
+    *disposal = SetAside("no To: recipient");
+    return Status::Ok();
+  }
 
   std::string asideReason;
   for (const std::string& recipient : failed) {
@@ -171,22 +210,16 @@ Status Delivery::DeliverFile(const std::string& gateway, const std::string& name
       asideReason = "the error report cannot reach the sender " + sender + " either (" +
                     ErrorReportValue(route, recipient) + ")";
     } else {
-      SmfMessage report = BuildErrorReport(message, recipient, route,
-                                           router_.localHost().hostName, context_.clock->Now());
+      SmfMessage report = BuildErrorReport(message, recipient, route, router_.localHost().hostName,
+                                           context_.clock->Now());
       ORVIK_RETURN_IF_ERROR(Place(back, report, {}, true));
     }
   }
-  if (!asideReason.empty()) return SetAside(inDir, name, asideReason);
-
-  // Every copy is published (and flushed to disk): the original may go.
-  status = dos_.Delete(path);
-  if (!status.ok()) return status.WithContext("cannot remove " + path);
-  for (const std::string& parcel : parcels) {
-    Status removed = dos_.Delete(parcel);
-    if (!removed.ok() && !removed.IsNotFound()) {
-      std::fprintf(context_.err, "mhs deliver: cannot remove %s: %s\n", parcel.c_str(),
-                   removed.message().c_str());
-    }
+  if (!asideReason.empty()) {
+    *disposal = SetAside(asideReason);
+  } else {
+    disposal->kind = Disposal::kRemove;
+    disposal->parcels = parcels;
   }
   return Status::Ok();
 }
@@ -235,7 +268,9 @@ int DeliverCommand(MhsContext& context, const Arguments& arguments) {
     if (!dos.Search(tree.GatewayQueue(gateway, "IN") + "\\*.", files, &entries).ok()) continue;
     for (const DosDirEntry& entry : entries) {
       if ((entry.attributes & kAttrDirectory) != 0) continue;
-      status = delivery.DeliverFile(gateway, entry.name);
+      Disposal disposal;
+      status = delivery.DeliverFile(gateway, entry.name, &disposal);
+      if (status.ok()) status = delivery.Dispose(gateway, entry.name, disposal);
       if (!status.ok()) {
         PrintSummary(context, delivery.counts());
         return Fail(context, command, status);

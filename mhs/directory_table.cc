@@ -48,9 +48,8 @@ std::string BuildGatewayRecord(const std::string& gatewayName, const std::string
 std::string BuildDirectoryTable(const LocalHost& host, const std::vector<std::string>& gateways) {
   std::vector<std::string> names;
   for (const std::string& gateway : gateways) names.push_back(UpperCase(gateway));
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return LowerCase(a) < LowerCase(b);
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return LowerCase(a) < LowerCase(b); });
   names.erase(std::unique(names.begin(), names.end()), names.end());
   std::string table = BuildLocalHostRecord(host);
   for (const std::string& name : names) table += BuildGatewayRecord(name, "Orvikon");

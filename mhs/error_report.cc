@@ -14,8 +14,8 @@ std::string ErrorReportValue(const Route& route, const std::string& address) {
     case RouteKind::kUnknownUser:
       return std::to_string(kReportUnknownUser) + " Unknown user " + written;
     case RouteKind::kNoQueue:
-      return std::to_string(kReportNoQueue) + " Gateway " + route.target +
-             " has no queue for " + written;
+      return std::to_string(kReportNoQueue) + " Gateway " + route.target + " has no queue for " +
+             written;
     default:
       return std::to_string(kReportUnknownHost) + " Unknown host " + written;
   }
@@ -34,8 +34,7 @@ bool IsErrorReport(const SmfMessage& message) {
 }
 
 SmfMessage BuildErrorReport(const SmfMessage& original, const std::string& failedAddress,
-                            const Route& route, const std::string& localHost,
-                            const DateTime& now) {
+                            const Route& route, const std::string& localHost, const DateTime& now) {
   SmfMessage report;
   report.headerLines = {
       "To: " + WrittenForm(ReportAddressOf(original)),

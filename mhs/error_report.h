@@ -32,7 +32,6 @@ std::string ReportAddressOf(const SmfMessage& message);
 bool IsErrorReport(const SmfMessage& message);
 
 SmfMessage BuildErrorReport(const SmfMessage& original, const std::string& failedAddress,
-                            const Route& route, const std::string& localHost,
-                            const DateTime& now);
+                            const Route& route, const std::string& localHost, const DateTime& now);
 
 }  // namespace orvik::mhs

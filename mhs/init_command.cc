@@ -60,7 +60,7 @@ Status EnsureDirectoryPath(Dos& dos, const std::string& dosPath) {
     return Status::NotFound("drive " + path.substr(0, 2) +
                             " is mapped to a host directory that does not exist");
   }
-  for (size_t slash = path.find('\\', 3); ; slash = path.find('\\', slash + 1)) {
+  for (size_t slash = path.find('\\', 3);; slash = path.find('\\', slash + 1)) {
     ORVIK_RETURN_IF_ERROR(EnsureDirectory(dos, path.substr(0, slash)));
     if (slash == std::string::npos) break;
   }
@@ -131,9 +131,8 @@ int InitCommand(MhsContext& context, const Arguments& arguments) {
   for (const std::string& name : users) {
     if (status.ok()) status = CheckName("user name", name);
   }
-  if (status.ok() && (host.description.size() > 24 ||
-                      host.description.find_first_of(std::string("\r\n\0", 3)) !=
-                          std::string::npos)) {
+  if (status.ok() && (host.description.size() > 24 || host.description.find_first_of(std::string(
+                                                          "\r\n\0", 3)) != std::string::npos)) {
     status = Status::Invalid("the description must be one line of at most 24 characters");
   }
   if (status.ok() && (version.size() != 1 || version[0] < 'A' || version[0] > 'Z')) {
@@ -149,8 +148,8 @@ int InitCommand(MhsContext& context, const Arguments& arguments) {
   bool force = options.Has("force");
   if (!force && dos.Exists(tree.DirectoryTablePath())) {
     return Fail(context, command,
-                Status::Error(StatusCode::kExists, tree.DirectoryTablePath() +
-                                                       " exists already (--force replaces it)"));
+                Status::Error(StatusCode::kExists,
+                              tree.DirectoryTablePath() + " exists already (--force replaces it)"));
   }
 
   std::vector<std::string> directories = {tree.PublicDir(), tree.GatesDir(), tree.UsersDir()};
@@ -171,12 +170,12 @@ int InitCommand(MhsContext& context, const Arguments& arguments) {
   // NETDIR.TAB comes last: while it is missing, init may simply be run again.
   if (status.ok()) status = WriteTableFile(dos, tree.RunningMarkerPath(), "", false);
   if (status.ok()) {
-    status = WriteTableFile(dos, tree.ManagerQueuePath(), BuildManagerQueueHeader(host.version),
-                            force);
+    status =
+        WriteTableFile(dos, tree.ManagerQueuePath(), BuildManagerQueueHeader(host.version), force);
   }
   if (status.ok()) {
-    status = WriteTableFile(dos, tree.DirectoryTablePath(), BuildDirectoryTable(host, gateways),
-                            force);
+    status =
+        WriteTableFile(dos, tree.DirectoryTablePath(), BuildDirectoryTable(host, gateways), force);
   }
   if (!status.ok()) return Fail(context, command, status);
 

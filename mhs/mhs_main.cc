@@ -61,11 +61,11 @@ int UsageError(MhsContext& context, const std::string& command, const std::strin
 }
 
 int ParseCommandOptions(MhsContext& context, const std::string& command, const char* help,
-                        std::vector<OptionSpec> specs, const Arguments& arguments,
+                        std::vector<OptionSpec> known, const Arguments& arguments,
                         CommandOptions* options, bool* done) {
   *done = true;
-  specs.push_back({"help", false, false});
-  Status status = options->Parse(specs, arguments);
+  known.push_back({"help", false, false});
+  Status status = options->Parse(known, arguments);
   if (!status.ok()) return UsageError(context, command, status.message());
   if (options->Has("help")) {
     std::fputs(help, context.out);

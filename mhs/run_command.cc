@@ -5,7 +5,7 @@
 #include "common/text.h"
 #include "mhs/commands.h"
 #include "mhs/running_marker.h"
-#include "platform/program_start.h"
+#include "platform/process_spawn.h"
 
 namespace orvik::mhs {
 
@@ -38,11 +38,10 @@ int RunCommand(MhsContext& context, const Arguments& arguments) {
   const std::string command = "run";
   CommandOptions options;
   bool done = false;
-  int exit = ParseCommandOptions(context, command, kHelp,
-                                 {{"debug", false, false},
-                                  {"step", false, false},
-                                  {"wait", true, false}},
-                                 arguments, &options, &done);
+  int exit =
+      ParseCommandOptions(context, command, kHelp,
+                          {{"debug", false, false}, {"step", false, false}, {"wait", true, false}},
+                          arguments, &options, &done);
   if (done) return exit;
   if (options.positionals().size() != 1) {
     return UsageError(context, command, "name one gateway");
@@ -74,11 +73,13 @@ int RunCommand(MhsContext& context, const Arguments& arguments) {
     std::fprintf(context.err, "mhs run: %s is not installed yet; starting %s instead\n",
                  inpost.c_str(), program.c_str());
   }
-  std::vector<std::string> programArguments;
-  if (options.Has("debug")) programArguments.push_back("DEBUG");
-  if (options.Has("step")) programArguments.push_back("STEP");
-  programArguments.push_back(tree.GatewayDirArgument(gateway));
-  programArguments.push_back(gateway);
+  SpawnRequest request;
+  request.program = program;
+  request.argv.push_back(program);
+  if (options.Has("debug")) request.argv.push_back("DEBUG");
+  if (options.Has("step")) request.argv.push_back("STEP");
+  request.argv.push_back(tree.GatewayDirArgument(gateway));
+  request.argv.push_back(gateway);
 
   DosFile marker;
   status = HoldRunningMarker(dos, tree, waitSeconds, &marker);
@@ -86,7 +87,7 @@ int RunCommand(MhsContext& context, const Arguments& arguments) {
   std::fflush(context.out);
   std::fflush(context.err);
   int programStatus = 0;
-  status = StartProgramAndWait(program, programArguments, &programStatus);
+  status = SpawnAndWait(request, &programStatus);
   Status released = marker.Close();
   if (!status.ok()) return Fail(context, command, status);
   if (!released.ok()) return Fail(context, command, released);

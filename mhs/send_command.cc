@@ -156,8 +156,7 @@ int SendCommand(MhsContext& context, const Arguments& arguments) {
     if (status.ok()) status = dos.fs().Stat(attachment.hostPath, &info);
     if (status.ok() && !info.isRegular) status = Status::Invalid("not a regular file");
     if (!status.ok()) {
-      return Fail(context, command,
-                  status.WithContext("cannot attach " + options.Value("attach")));
+      return Fail(context, command, status.WithContext("cannot attach " + options.Value("attach")));
     }
     attachment.headerIndex = message.headerLines.size();
     attachments.push_back(attachment);

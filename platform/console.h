@@ -17,6 +17,8 @@ class Console {
   virtual Screen& screen() = 0;
   virtual Keyboard& keyboard() = 0;
   // Shows what changed in the buffer since the last call (nothing headless).
+  // The terminal console's keyboard also does this before it looks for a
+  // key, so a screen is never left unshown while the program waits.
   virtual void Refresh() = 0;
   virtual bool headless() const = 0;
   // Gives the terminal back (normal mode, cursor shown); idempotent.

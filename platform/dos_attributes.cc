@@ -69,7 +69,8 @@ Status Dos::GetAttributes(const std::string& dosPath, uint8_t* attributes) const
   ORVIK_RETURN_IF_ERROR(Resolve(dosPath, &hostPath, &info));
   std::string xattr;
   Status s = fs_.GetXattr(hostPath, kDosAttribXattr, &xattr);
-  if (!s.ok() && !s.IsNotFound() && s.code() != StatusCode::kNotSupported) {
+  if (!s.ok() && !s.IsNotFound() && s.code() != StatusCode::kNotSupported &&
+      s.code() != StatusCode::kAccessDenied) {
     return DosError(s, dosPath);
   }
   *attributes = AttributesOf(info, s.ok(), xattr);

@@ -16,6 +16,10 @@ constexpr int kUniqueAttempts = 64;
 
 bool IsReadOnly(const HostFileInfo& info) { return !(info.mode & kOwnerWrite); }
 
+// What DOS cannot open: directories, and host entries that are no plain
+// file (a FIFO would block the program for ever).
+bool IsUnopenable(const HostFileInfo& info) { return !info.isRegular; }
+
 Status Denied(const std::string& dosPath) {
   return DosFailure(StatusCode::kAccessDenied, kDosAccessDenied, dosPath);
 }
@@ -56,7 +60,7 @@ Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, D
   std::string hostPath;
   HostFileInfo info;
   ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), &hostPath, &info));
-  if (info.isDirectory) return Denied(absolute);
+  if (IsUnopenable(info)) return Denied(absolute);
   if (access != DosAccess::kRead && IsReadOnly(info)) return Denied(absolute);
   unsigned flags = access == DosAccess::kRead    ? kOpenRead
                    : access == DosAccess::kWrite ? kOpenWrite
@@ -69,7 +73,7 @@ Status Dos::Create(const std::string& dosPath, DosFile* file) {
   bool exists;
   HostFileInfo info;
   ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
-  if (exists && (info.isDirectory || IsReadOnly(info))) return Denied(absolute);
+  if (exists && (IsUnopenable(info) || IsReadOnly(info))) return Denied(absolute);
   return OpenHost(hostPath, absolute, kOpenRead | kOpenWrite | kOpenCreate | kOpenTruncate,
                   DosShare::kCompatible, file);
 }
@@ -89,7 +93,7 @@ Status Dos::OpenAppend(const std::string& dosPath, DosFile* file) {
   bool exists;
   HostFileInfo info;
   ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
-  if (exists && (info.isDirectory || IsReadOnly(info))) return Denied(absolute);
+  if (exists && (IsUnopenable(info) || IsReadOnly(info))) return Denied(absolute);
   return OpenHost(hostPath, absolute, kOpenWrite | kOpenCreate | kOpenAppend, DosShare::kCompatible,
                   file);
 }

@@ -256,8 +256,9 @@ class PendingFile {
   // stays pending, closed, so another name can be tried; any other failure
   // abandons it.
   Status Publish(const std::string& dosPath);
-  // Flushes, fsyncs and renames to a fresh unique name (as CreateUnique) in
-  // dosDir; *name receives the bare name.
+  // As Publish, to a fresh unique name (as CreateUnique) in dosDir, retried
+  // with new names while taken; *name receives the bare name. Any failure
+  // abandons the file.
   Status PublishUnique(const std::string& dosDir, std::string* name);
   // Removes the temporary file.
   void Abandon();

@@ -89,7 +89,8 @@ void Dos::StartInWorkingDirectory() {
       dir.clear();  // no DOS name leads there: start at the root
       break;
     }
-    dir += "\\" + Upper(name);
+    dir += '\\';
+    dir += Upper(name);
   }
   if (dir.size() + 2 > kMaxDosPath) dir.clear();
   currentDrive_ = best;
@@ -322,7 +323,10 @@ Status Dos::ChangeDirectory(const std::string& dosPath) {
   }
   ORVIK_RETURN_IF_ERROR(s);
   std::string dir;
-  for (const std::string& name : where.names) dir += "\\" + name;
+  for (const std::string& name : where.names) {
+    dir += '\\';
+    dir += name;
+  }
   currentDirs_[where.drive - 'A'] = dir.empty() ? "\\" : dir;
   return Status::Ok();
 }

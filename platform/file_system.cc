@@ -49,7 +49,7 @@ Status FileSystem::StatEntries(const std::string& dir, const std::vector<std::st
       d.hasXattr = true;
     } else if (s.code() == StatusCode::kNotSupported) {
       xattrs = false;  // the same file system holds every entry
-    } else if (!s.IsNotFound()) {
+    } else if (!s.IsNotFound() && s.code() != StatusCode::kAccessDenied) {
       return s;
     }
   }

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,36 @@ HostFileInfo InfoFromStat(const struct stat& st) {
   info.modifiedSeconds = st.st_mtim.tv_sec;
   info.mode = st.st_mode & 07777;
   return info;
+}
+
+// getxattrat (Linux 6.13) reads an attribute relative to an open directory,
+// sparing a search a path walk per entry. Older kernels say ENOSYS once and
+// the path form is used from then on.
+#if defined(SYS_getxattrat)
+constexpr long kGetxattrat = SYS_getxattrat;
+#elif defined(__x86_64__) || defined(__aarch64__)
+constexpr long kGetxattrat = 464;
+#else
+constexpr long kGetxattrat = -1;
+#endif
+std::atomic<bool> haveGetxattrat{kGetxattrat >= 0};
+
+struct XattrArgs {
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
+};
+
+// Like getxattr(dir/name), relative to dirFd when the kernel allows.
+ssize_t GetXattrAt(int dirFd, const char* name, const std::string& path, const char* attribute,
+                   char* buffer, size_t size) {
+  if (haveGetxattrat.load(std::memory_order_relaxed)) {
+    XattrArgs args{reinterpret_cast<uintptr_t>(buffer), static_cast<uint32_t>(size), 0};
+    long result = ::syscall(kGetxattrat, dirFd, name, 0, attribute, &args, sizeof(args));
+    if (result >= 0 || errno != ENOSYS) return static_cast<ssize_t>(result);
+    haveGetxattrat.store(false, std::memory_order_relaxed);
+  }
+  return ::getxattr(path.c_str(), attribute, buffer, size);
 }
 
 class RealFileSystem : public FileSystem {
@@ -221,7 +253,8 @@ class RealFileSystem : public FileSystem {
       if (!xattrs) continue;
       path.resize(prefixLength);
       path += names[i];
-      ssize_t size = ::getxattr(path.c_str(), xattrName.c_str(), buffer, sizeof(buffer));
+      ssize_t size =
+          GetXattrAt(dirFd, names[i].c_str(), path, xattrName.c_str(), buffer, sizeof(buffer));
       if (size >= 0) {
         d.hasXattr = true;
         d.xattr.assign(buffer, static_cast<size_t>(size));
@@ -231,7 +264,8 @@ class RealFileSystem : public FileSystem {
         if (status.IsNotFound()) status = Status::Ok();
       } else if (errno == ENOTSUP) {
         xattrs = false;  // every entry lies on the same file system
-      } else if (errno != ENODATA && errno != ENOENT) {
+      } else if (errno != ENODATA && errno != ENOENT && errno != EACCES && errno != EPERM) {
+        // (One entry that may not be read does not spoil the listing.)
         status = StatusFromErrno(errno, FsOp::kAttr, path);
       }
     }

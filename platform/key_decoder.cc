@@ -61,74 +61,35 @@ KeyEvent FromKeyCode(int code, int modifiers) {
 
 // The number of a "~" sequence (ESC [ n ~), vt220 and rxvt numbering.
 Key TildeKey(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return Key::kHome;
-    case 2:
-      return Key::kInsert;
-    case 3:
-      return Key::kDelete;
-    case 4:
-    case 8:
-      return Key::kEnd;
-    case 5:
-      return Key::kPageUp;
-    case 6:
-      return Key::kPageDown;
-    case 11:
-      return Key::kF1;
-    case 12:
-      return Key::kF2;
-    case 13:
-      return Key::kF3;
-    case 14:
-      return Key::kF4;
-    case 15:
-      return Key::kF5;
-    case 17:
-      return Key::kF6;
-    case 18:
-      return Key::kF7;
-    case 19:
-      return Key::kF8;
-    case 20:
-      return Key::kF9;
-    case 21:
-      return Key::kF10;
-    default:
-      return Key::kNone;
+  static constexpr struct {
+    int number;
+    Key key;
+  } kKeys[] = {
+      {1, Key::kHome},     {2, Key::kInsert}, {3, Key::kDelete}, {4, Key::kEnd}, {5, Key::kPageUp},
+      {6, Key::kPageDown}, {7, Key::kHome},   {8, Key::kEnd},    {11, Key::kF1}, {12, Key::kF2},
+      {13, Key::kF3},      {14, Key::kF4},    {15, Key::kF5},    {17, Key::kF6}, {18, Key::kF7},
+      {19, Key::kF8},      {20, Key::kF9},    {21, Key::kF10},
+  };
+  for (const auto& entry : kKeys) {
+    if (entry.number == number) return entry.key;
   }
+  return Key::kNone;
 }
 
 // The final letter of ESC [ ... X and ESC O X.
 Key LetterKey(uint8_t letter) {
-  switch (letter) {
-    case 'A':
-      return Key::kUp;
-    case 'B':
-      return Key::kDown;
-    case 'C':
-      return Key::kRight;
-    case 'D':
-      return Key::kLeft;
-    case 'H':
-      return Key::kHome;
-    case 'F':
-      return Key::kEnd;
-    case 'P':
-      return Key::kF1;
-    case 'Q':
-      return Key::kF2;
-    case 'R':
-      return Key::kF3;
-    case 'S':
-      return Key::kF4;
-    case 'Z':
-      return Key::kBackTab;
-    default:
-      return Key::kNone;
+  static constexpr struct {
+    char letter;
+    Key key;
+  } kKeys[] = {
+      {'A', Key::kUp},   {'B', Key::kDown}, {'C', Key::kRight},   {'D', Key::kLeft},
+      {'H', Key::kHome}, {'F', Key::kEnd},  {'P', Key::kF1},      {'Q', Key::kF2},
+      {'R', Key::kF3},   {'S', Key::kF4},   {'Z', Key::kBackTab},
+  };
+  for (const auto& entry : kKeys) {
+    if (static_cast<uint8_t>(entry.letter) == letter) return entry.key;
   }
+  return Key::kNone;
 }
 
 // Parameters of a control sequence: numbers split at ';'; of a number with

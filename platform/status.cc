@@ -4,17 +4,28 @@ namespace orvik {
 
 int DefaultDosCode(StatusCode code) {
   switch (code) {
-    case StatusCode::kOk: return 0;
-    case StatusCode::kNotFound: return 2;
-    case StatusCode::kAccessDenied: return 5;
-    case StatusCode::kExists: return 80;
-    case StatusCode::kNoSpace: return 39;
-    case StatusCode::kIoError: return 29;
-    case StatusCode::kInvalidArgument: return 87;
-    case StatusCode::kCorrupt: return 13;
-    case StatusCode::kBusy: return 32;
-    case StatusCode::kNotSupported: return 1;
-    case StatusCode::kCancelled: return 0;
+    case StatusCode::kOk:
+      return 0;
+    case StatusCode::kNotFound:
+      return 2;
+    case StatusCode::kAccessDenied:
+      return 5;
+    case StatusCode::kExists:
+      return 80;
+    case StatusCode::kNoSpace:
+      return 39;
+    case StatusCode::kIoError:
+      return 29;
+    case StatusCode::kInvalidArgument:
+      return 87;
+    case StatusCode::kCorrupt:
+      return 13;
+    case StatusCode::kBusy:
+      return 32;
+    case StatusCode::kNotSupported:
+      return 1;
+    case StatusCode::kCancelled:
+      return 0;
   }
   return 1;
 }

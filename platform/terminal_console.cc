@@ -45,6 +45,19 @@ void ChooseUtf8Locale() {
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
 }
 
+// Writes a control sequence past ncurses and the C library's buffers.
+bool WriteToTerminal(const char* sequence) {
+  size_t length = std::strlen(sequence);
+  while (length > 0) {
+    ssize_t written = write(STDOUT_FILENO, sequence, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    sequence += written;
+    length -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
 class TerminalConsole;
 TerminalConsole* openConsole = nullptr;  // the one terminal console, for the exit hook
 
@@ -85,7 +98,8 @@ class TerminalConsole : public Console {
   TerminalKeyboard keyboard_;
   SCREEN* terminal_ = nullptr;
   TerminalColours colours_ = TerminalColours::kMonochrome;
-  bool modifiedKeys_ = false;
+  bool modifiedKeys_ = false;  // the terminal may be asked to report modified keys
+  bool askedForModifiedKeys_ = false;
   // What the terminal shows; none until the first Refresh.
   std::unique_ptr<Screen> shown_;
   int shownRow_ = 0, shownColumn_ = 0;
@@ -108,8 +122,9 @@ bool TerminalKeyboard::Poll(KeyEvent* event) {
 }
 
 bool TerminalKeyboard::Wait(KeyEvent* event) {
-  console_->Refresh();
   for (;;) {
+    // Also after a signal woke the wait: a resized terminal is redrawn at once.
+    console_->Refresh();
     if (decoder_.Next(NowMs(), event)) return true;
     int64_t left = decoder_.MillisecondsUntilTimeout(NowMs());
     if (ended_) {
@@ -150,9 +165,8 @@ bool TerminalConsole::Start() {
   SetUpColours();
   screen_.monochrome = colours_ == TerminalColours::kMonochrome;
   const char* term = std::getenv("TERM");
-  // The Linux console takes the request for an attribute change.
+  // The Linux console would take the request for a change of text attributes.
   modifiedKeys_ = term == nullptr || std::strncmp(term, "linux", 5) != 0;
-  if (modifiedKeys_) putp(kReportModifiedKeys);
   return true;
 }
 
@@ -221,9 +235,18 @@ void TerminalConsole::Refresh() {
   }
   bool inside = screen_.cursorRow >= 1 && screen_.cursorRow <= Screen::kRows &&
                 screen_.cursorColumn >= 1 && screen_.cursorColumn <= Screen::kColumns;
-  curs_set(screen_.cursorVisible && inside ? 1 : 0);
-  if (inside) move(screen_.cursorRow - 1, screen_.cursorColumn - 1);
+  bool show = screen_.cursorVisible && inside;
+  if (curs_set(show ? 1 : 0) == ERR && !show) {
+    // A terminal that cannot hide the cursor gets it parked in the corner.
+    move(Screen::kRows - 1, Screen::kColumns - 1);
+  } else if (inside) {
+    move(screen_.cursorRow - 1, screen_.cursorColumn - 1);
+  }
   refresh();
+  if (modifiedKeys_ && !askedForModifiedKeys_) {
+    // Straight to the terminal, once ncurses has flushed what it had.
+    askedForModifiedKeys_ = WriteToTerminal(kReportModifiedKeys);
+  }
   shownRow_ = screen_.cursorRow;
   shownColumn_ = screen_.cursorColumn;
   shownVisible_ = screen_.cursorVisible;
@@ -231,7 +254,8 @@ void TerminalConsole::Refresh() {
 
 void TerminalConsole::Close() {
   if (terminal_ == nullptr) return;
-  if (modifiedKeys_) putp(kResetModifiedKeys);
+  if (askedForModifiedKeys_) WriteToTerminal(kResetModifiedKeys);
+  askedForModifiedKeys_ = false;
   curs_set(1);
   endwin();
   delscreen(terminal_);

@@ -28,7 +28,7 @@ void WriteDebugWindowLine(Gateway& gateway, const std::string& text) {
   if (state == nullptr || !state->debugWindowOpen || screen == nullptr) return;
   const uint8_t attribute =
       text.starts_with(kProductName) ? state->palette.WindowHighlight() : kWindowAttribute;
-  WriteWindowLine(*screen, state->debugWindow, text, attribute, kWindowAttribute);
+  WriteDebugWindowText(*screen, state->debugWindow, text, attribute, kWindowAttribute);
 }
 
 Status AppendDebugFileLine(Gateway& gateway, const std::string& line) {
@@ -45,11 +45,11 @@ Status AppendDebugFileLine(Gateway& gateway, const std::string& line) {
 Status OpenDebugWindow(Gateway& gateway) {
   StatusScreen* state = gateway.screen;
   if (Screen* screen = GatewayScreen(gateway); screen != nullptr) {
-    const Palette palette = GatewayPalette(gateway);
-    DrawBox(*screen, 16, 1, 24, Screen::kColumns, palette.BoxFrame(), palette.Field());
+    const ScreenPalette palette = GatewayPalette(gateway);
+    DrawScreenBox(*screen, 16, 1, 24, Screen::kColumns, palette.BoxFrame(), palette.Field());
     screen->Write(16, 3, " Debug Information ", palette.BoxFrame());
     if (state != nullptr) {
-      const TextWindow& window = state->debugWindow;
+      const DebugWindowArea& window = state->debugWindow;
       screen->Fill(window.top, window.left, window.bottom, window.right, ' ', kWindowAttribute);
       state->debugWindowOpen = true;
     }

@@ -12,18 +12,18 @@
 
 namespace orvik {
 
-struct TextWindow {
+struct DebugWindowArea {
   int top = 17, left = 4, bottom = 23, right = 78;
   int width() const { return right - left + 1; }
 };
 
 // Scrolls the window up by one line; the new bottom row is blank in
 // blankAttribute.
-void ScrollWindowUp(Screen& screen, const TextWindow& window, uint8_t blankAttribute);
+void ScrollDebugWindow(Screen& screen, const DebugWindowArea& window, uint8_t blankAttribute);
 // Writes text as one or more new lines at the bottom of the window, the
 // text in `attribute`, the rest of its last row blank in blankAttribute.
 // An empty text gives one blank line.
-void WriteWindowLine(Screen& screen, const TextWindow& window, const std::string& text,
-                     uint8_t attribute, uint8_t blankAttribute);
+void WriteDebugWindowText(Screen& screen, const DebugWindowArea& window, const std::string& text,
+                          uint8_t attribute, uint8_t blankAttribute);
 
 }  // namespace orvik

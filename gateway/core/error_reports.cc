@@ -4,6 +4,8 @@
 #include "common/extract_between.h"
 #include "common/text.h"
 #include "gateway/core/answer.h"
+#include "gateway/core/gateway_paths.h"
+#include "gateway/core/message_reader.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/library_files.h"
 
@@ -60,10 +62,10 @@ Status ForwardErrorReport(Gateway& gateway) {
     if (!IsPlainFileName(message.attachmentFile)) {
       return Status::Invalid("Attachment: not a file name in OPARCEL: " + message.attachmentFile);
     }
-    std::string source = QueuedAttachmentPath(setup, message.attachmentFile);
-    std::string directory = AttachmentDirectory(setup);
+    std::string source = OutParcelDirectory(setup) + message.attachmentFile;
+    std::string directory = InParcelDirectory(setup);
     ORVIK_RETURN_IF_ERROR(CopyToUniqueFile(gateway, &source, &directory));
-    answer.NoteAttachment(AttachmentDirectory(setup) + "\\" + directory);
+    answer.NoteAttachment(InParcelDirectory(setup) + directory);
     ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + directory));
     ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment-Name: " + message.attachmentName));
   }
@@ -81,14 +83,12 @@ Status ForwardErrorReport(Gateway& gateway) {
   if (message.errorReportCode != 0) {
     ORVIK_RETURN_IF_ERROR(answer.WriteLine("Error Report: " + message.errorReportText));
   }
-  const std::string referredTo =
-      ExtractBetween(message.headerText, "ADDRESSES-REFERRED-TO:", "\n");
+  const std::string referredTo = ExtractBetween(message.headerText, "ADDRESSES-REFERRED-TO:", "\n");
   if (!referredTo.empty()) ORVIK_RETURN_IF_ERROR(answer.WriteLine("Addressed to: " + referredTo));
   if (message.bodyLength != 0) {
     ORVIK_RETURN_IF_ERROR(answer.WriteLine("Message Text:"));
     ORVIK_RETURN_IF_ERROR(answer.WriteLine(std::string(76, '-')));
-    ORVIK_RETURN_IF_ERROR(
-        ImportTextFile(gateway, PublicFilePath(setup, kMessageWorkFile), answer));
+    ORVIK_RETURN_IF_ERROR(ImportTextFile(gateway, PublicFile(setup, kMessageWorkFile), answer));
   }
   ORVIK_RETURN_IF_ERROR(answer.Close());
   message.handled = true;
@@ -113,7 +113,7 @@ Status SendErrorReport(Gateway& gateway, TemplateValues& values, const std::stri
   ORVIK_RETURN_IF_ERROR(answer.WriteLine(setup.mcbOptionsLine));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Importance: Low"));
   ORVIK_RETURN_IF_ERROR(
-      BuildFromTemplate(gateway, PublicFilePath(setup, templateName), values, answer));
+      BuildFromTemplate(gateway, PublicFile(setup, templateName), values, answer));
   return answer.Close();
 }
 

@@ -11,7 +11,7 @@ namespace orvik {
 // The console's screen buffer; null when the gateway has no console.
 Screen* GatewayScreen(Gateway& gateway);
 // The palette in use: the one chosen by DrawScreen, else the adapter's.
-Palette GatewayPalette(Gateway& gateway);
+ScreenPalette GatewayPalette(Gateway& gateway);
 // Shows what was drawn when a terminal is attached (nothing headless).
 void ShowDrawing(Gateway& gateway);
 // Date at row 2 column 3 and time at row 2 column 71, in title colours.

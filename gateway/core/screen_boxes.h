@@ -8,20 +8,20 @@
 
 namespace orvik {
 
-inline constexpr uint8_t kBoxHorizontal = 0xC4;
-inline constexpr uint8_t kBoxVertical = 0xB3;
-inline constexpr uint8_t kBoxTopLeft = 0xDA;
-inline constexpr uint8_t kBoxTopRight = 0xBF;
-inline constexpr uint8_t kBoxBottomLeft = 0xC0;
-inline constexpr uint8_t kBoxBottomRight = 0xD9;
-inline constexpr uint8_t kBoxLeftTee = 0xC3;
-inline constexpr uint8_t kBoxRightTee = 0xB4;
+inline constexpr uint8_t kFrameHorizontal = 0xC4;
+inline constexpr uint8_t kFrameVertical = 0xB3;
+inline constexpr uint8_t kFrameTopLeft = 0xDA;
+inline constexpr uint8_t kFrameTopRight = 0xBF;
+inline constexpr uint8_t kFrameBottomLeft = 0xC0;
+inline constexpr uint8_t kFrameBottomRight = 0xD9;
+inline constexpr uint8_t kFrameLeftTee = 0xC3;
+inline constexpr uint8_t kFrameRightTee = 0xB4;
 
 // A frame from (top, left) to (bottom, right), inclusive; the inside is
 // filled with blanks in fillAttribute.
-void DrawBox(Screen& screen, int top, int left, int bottom, int right, uint8_t frameAttribute,
-             uint8_t fillAttribute);
+void DrawScreenBox(Screen& screen, int top, int left, int bottom, int right, uint8_t frameAttribute,
+                   uint8_t fillAttribute);
 // A separator across a box on `row`: left tee, horizontals, right tee.
-void DrawSeparator(Screen& screen, int row, int left, int right, uint8_t attribute);
+void DrawScreenSeparator(Screen& screen, int row, int left, int right, uint8_t attribute);
 
 }  // namespace orvik

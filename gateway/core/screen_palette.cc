@@ -2,8 +2,8 @@
 
 namespace orvik {
 
-Palette ChoosePalette(bool monochrome) {
-  Palette palette;
+ScreenPalette ChooseScreenPalette(bool monochrome) {
+  ScreenPalette palette;
   if (monochrome) {
     palette.highlight = 14;
     palette.title = 14;

@@ -8,7 +8,7 @@
 
 namespace orvik {
 
-struct Palette {
+struct ScreenPalette {
   int normal = 7;           // field text
   int highlight = 15;       // frames, labels, product lines in the debug window
   int title = 1;            // title texts, date and time
@@ -23,7 +23,7 @@ struct Palette {
   uint8_t WindowHighlight() const { return MakeAttribute(highlight, 0); }
 };
 
-Palette ChoosePalette(bool monochrome);
+ScreenPalette ChooseScreenPalette(bool monochrome);
 
 // Fixed attributes of the screen, the same in both palettes.
 inline constexpr uint8_t kPlainAttribute = 0x07;       // 7 on 0: cleared and restored screen

@@ -29,10 +29,10 @@ Screen* GatewayScreen(Gateway& gateway) {
   return console == nullptr ? nullptr : &console->screen();
 }
 
-Palette GatewayPalette(Gateway& gateway) {
+ScreenPalette GatewayPalette(Gateway& gateway) {
   if (gateway.screen != nullptr) return gateway.screen->palette;
   Screen* screen = GatewayScreen(gateway);
-  return ChoosePalette(screen != nullptr && screen->monochrome);
+  return ChooseScreenPalette(screen != nullptr && screen->monochrome);
 }
 
 void ShowDrawing(Gateway& gateway) {
@@ -59,18 +59,18 @@ std::unique_ptr<StatusScreen> NewStatusScreen(Gateway& gateway) {
 void DrawScreen(Gateway& gateway) {
   Screen* screen = GatewayScreen(gateway);
   if (screen == nullptr) return;
-  const Palette palette = ChoosePalette(screen->monochrome);
+  const ScreenPalette palette = ChooseScreenPalette(screen->monochrome);
   if (gateway.screen != nullptr) gateway.screen->palette = palette;
   screen->Clear(kPlainAttribute);
 
-  DrawBox(*screen, 1, 1, 4, Screen::kColumns, palette.TitleFrame(), palette.TitleText());
+  DrawScreenBox(*screen, 1, 1, 4, Screen::kColumns, palette.TitleFrame(), palette.TitleText());
   screen->Write(2, 2, Centre("Orvikon Gateway v" + gateway.setup.version, kTitleWidth),
                 palette.TitleText());
   screen->Write(3, 2, Centre(kSecondTitle, kTitleWidth), palette.TitleText());
   WriteTitleDateTime(gateway);
 
-  DrawBox(*screen, 5, 1, 15, Screen::kColumns, palette.BoxFrame(), palette.Field());
-  DrawSeparator(*screen, 13, 1, Screen::kColumns, palette.BoxFrame());
+  DrawScreenBox(*screen, 5, 1, 15, Screen::kColumns, palette.BoxFrame(), palette.Field());
+  DrawScreenSeparator(*screen, 13, 1, Screen::kColumns, palette.BoxFrame());
   screen->Write(13, 3, " Job Status ", palette.BoxFrame());
   screen->Write(13, 65, " ESC = Cancel ", palette.BoxFrame());
   screen->currentAttribute = palette.Field();

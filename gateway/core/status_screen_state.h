@@ -18,8 +18,8 @@ struct Gateway;
 
 class StatusScreen {
  public:
-  Palette palette;
-  TextWindow debugWindow;
+  ScreenPalette palette;
+  DebugWindowArea debugWindow;
   bool debugWindowOpen = false;
   DosFile debugFile;  // LIBRARY.DBG, open for appending while DEBUG is on
   // Set once ESC ended the run; every later status line is refused.

@@ -10,9 +10,10 @@ Status WriteListCatalogue(Gateway& gateway, const std::string& outputPath) {
       ShowStatus(gateway, "  The catalogue of discussion lists is not available in this build"));
   DosFile file;
   ORVIK_RETURN_IF_ERROR(gateway.platform.dos->Create(outputPath, &file));
-  ORVIK_RETURN_IF_ERROR(file.WriteLine("The catalogue of discussion lists is not available in "
-                                       "this build of " +
-                                       gateway.setup.displayName + "."));
+  ORVIK_RETURN_IF_ERROR(
+      file.WriteLine("The catalogue of discussion lists is not available in "
+                     "this build of " +
+                     gateway.setup.displayName + "."));
   return file.Close();
 }
 

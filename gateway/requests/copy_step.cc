@@ -1,6 +1,7 @@
 // The COPY step of a request: the file the request names goes into IPARCEL
 // under a unique name and the answer names it in its attachment lines.
 #include "common/text.h"
+#include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/library_files.h"
 #include "gateway/requests/request_execution.h"
@@ -31,20 +32,20 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
     ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
     ORVIK_RETURN_IF_ERROR(log.WriteLine(std::string(kFailedStatusLine)));
     work.copiesToLine = "Copies-to: " + setup.adminName + " @ " + setup.hostName;
-    work.templatePath = PublicFilePath(setup, "NOTFOUND.MSG");
+    work.templatePath = PublicFile(setup, "NOTFOUND.MSG");
     values.errorReportMark = true;
     gateway.message.handled = false;
     return Status::Ok();
   }
-  std::string directory = AttachmentDirectory(setup);
+  std::string directory = InParcelDirectory(setup);
   ORVIK_RETURN_IF_ERROR(CopyToUniqueFile(gateway, &source, &directory));
-  answer.NoteAttachment(AttachmentDirectory(setup) + "\\" + directory);
+  answer.NoteAttachment(InParcelDirectory(setup) + directory);
   ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + directory));
   values.attachmentName = AttachmentNameForRecipient(values.attachmentName);
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment-Name: " + values.attachmentName));
   if (work.logRequest) {
-    const std::string movedLog = PublicFilePath(setup, kMovedLogFile);
+    const std::string movedLog = PublicFile(setup, kMovedLogFile);
     if (dos.Exists(movedLog)) ORVIK_RETURN_IF_ERROR(dos.Delete(movedLog));
   }
   work.requestText = source;

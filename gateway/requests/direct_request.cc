@@ -2,6 +2,7 @@
 
 #include "common/extract_between.h"
 #include "common/text.h"
+#include "gateway/core/gateway_paths.h"
 #include "gateway/requests/library_files.h"
 
 namespace orvik {
@@ -58,14 +59,14 @@ Status PrepareDirectRequest(std::string subject, const GatewaySetup& setup,
   // Each test sees the subject as the previous one left it: HELP comes
   // before /LOG, and both before /DIR and /EXEC.
   if (HasSwitch(subject, "HELP")) {
-    subject = PublicFilePath(setup, kAdminHelpFile);
+    subject = PublicFile(setup, kAdminHelpFile);
     if (work->importSwitch) subject += " /IMPORT";
     work->answerSubject = "HELP: Admin Help for " + setup.displayName;
     values->description = "Admin Help for " + setup.displayName;
     values->option = "HELP";
   }
   if (HasSwitch(subject, "/LOG")) {
-    subject = PublicFilePath(setup, kMovedLogFile);
+    subject = PublicFile(setup, kMovedLogFile);
     bool moved = false;
     ORVIK_RETURN_IF_ERROR(moveLog(&moved));
     if (moved) {

@@ -6,6 +6,7 @@
 #include "common/extract_between.h"
 #include "common/text.h"
 #include "gateway/core/answer.h"
+#include "gateway/core/gateway_paths.h"
 #include "gateway/lists/distribution.h"
 #include "gateway/lists/subscription.h"
 #include "gateway/requests/direct_request.h"
@@ -35,8 +36,7 @@ Status DispatchListMessage(Gateway& gateway, TemplateValues& values, bool* done)
   if (message.ownAddress.find('.') != std::string::npos) {
     message.savedReplyAddress = message.replyAddress;
     const std::string application = ExtractBetween(message.ownAddress, ".", "@");
-    std::string headerApplication =
-        ExtractBetween(message.headerText, "APPLICATION-NAME:", "\n");
+    std::string headerApplication = ExtractBetween(message.headerText, "APPLICATION-NAME:", "\n");
     if (IsMailApplication(application)) headerApplication = application;
     if (UpperCase(application) != UpperCase(headerApplication)) {
       *done = true;
@@ -60,8 +60,8 @@ Status DispatchListMessage(Gateway& gateway, TemplateValues& values, bool* done)
     *done = true;
     message.listAddress = static_cast<int>(dist) + 1;
     message.savedReplyAddress = message.replyAddress;
-    const std::string listName = Trim(
-        message.extendedAddress.substr(message.extendedAddress.find(':') + 1));
+    const std::string listName =
+        Trim(message.extendedAddress.substr(message.extendedAddress.find(':') + 1));
     gateway.display.listName = listName;
     ORVIK_RETURN_IF_ERROR(DistributeRequest(gateway, values, listName));
     message.handled = true;
@@ -79,8 +79,8 @@ Status DispatchListMessage(Gateway& gateway, TemplateValues& values, bool* done)
 
 Status MoveActivityLog(Gateway& gateway, bool* moved) {
   Dos& dos = *gateway.platform.dos;
-  const std::string log = PublicFilePath(gateway.setup, kActivityLogFile);
-  const std::string movedLog = PublicFilePath(gateway.setup, kMovedLogFile);
+  const std::string log = PublicFile(gateway.setup, kActivityLogFile);
+  const std::string movedLog = PublicFile(gateway.setup, kMovedLogFile);
   *moved = dos.Exists(log);
   if (!*moved) return Status::Ok();
   if (dos.Exists(movedLog)) ORVIK_RETURN_IF_ERROR(dos.Delete(movedLog));

@@ -1,6 +1,7 @@
 #include "gateway/requests/file_index.h"
 
 #include "common/text.h"
+#include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/library_files.h"
 #include "gateway/requests/text_file.h"
@@ -24,15 +25,24 @@ std::string RequestWord(const std::string& keyword) {
 IndexLineKind ClassifyIndexLine(std::string_view line) {
   if (line.empty()) return IndexLineKind::kEntry;
   switch (line[0]) {
-    case ';': return IndexLineKind::kComment;
-    case '/': return IndexLineKind::kDisabled;
-    case '@': return IndexLineKind::kDirectory;
-    case '=': return IndexLineKind::kSection;
-    case '^': return IndexLineKind::kHidden;
-    case ':': return IndexLineKind::kText;
-    case '|': return IndexLineKind::kBarText;
-    case '!': return IndexLineKind::kHeading;
-    default: return IndexLineKind::kEntry;
+    case ';':
+      return IndexLineKind::kComment;
+    case '/':
+      return IndexLineKind::kDisabled;
+    case '@':
+      return IndexLineKind::kDirectory;
+    case '=':
+      return IndexLineKind::kSection;
+    case '^':
+      return IndexLineKind::kHidden;
+    case ':':
+      return IndexLineKind::kText;
+    case '|':
+      return IndexLineKind::kBarText;
+    case '!':
+      return IndexLineKind::kHeading;
+    default:
+      return IndexLineKind::kEntry;
   }
 }
 
@@ -71,7 +81,7 @@ std::string IndexDirectory(std::string_view line) {
 std::string IndexSection(std::string_view line) { return UpperCase(Trim(line.substr(1))); }
 
 SetUpContext MakeSetUpContext(const GatewaySetup& setup) {
-  return SetUpContext{setup.displayName, PublicFilePath(setup, kUserHelpFile)};
+  return SetUpContext{setup.displayName, PublicFile(setup, kUserHelpFile)};
 }
 
 void IndexSetUp(const SetUpContext& context, RequestEntry* entry) {
@@ -173,12 +183,11 @@ Status RequestResolver::Feed(std::string_view line) {
 
 Status ResolveRequests(Gateway& gateway, RequestTable* table) {
   Dos& dos = *gateway.platform.dos;
-  RequestResolver resolver(MakeSetUpContext(gateway.setup), table,
-                           [&gateway](const std::string& text) {
-                             return ShowStatus(gateway, text);
-                           });
+  RequestResolver resolver(
+      MakeSetUpContext(gateway.setup), table,
+      [&gateway](const std::string& text) { return ShowStatus(gateway, text); });
   TextFileReader reader;
-  ORVIK_RETURN_IF_ERROR(reader.Open(dos, PublicFilePath(gateway.setup, kLibraryIndexFile)));
+  ORVIK_RETURN_IF_ERROR(reader.Open(dos, PublicFile(gateway.setup, kLibraryIndexFile)));
   std::string line;
   bool end = false;
   for (;;) {

@@ -1,6 +1,7 @@
 // The import step of a request: the text of its source is put into the
 // body of the answer instead of being attached.
 #include "common/text.h"
+#include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/library_files.h"
 #include "gateway/requests/request_execution.h"
@@ -18,11 +19,11 @@ Status ImportStep(Gateway& gateway, RequestWork& work, TemplateValues& values, A
   gateway.message.handled = true;
 
   if (!IsReadableFile(dos, sourcePath)) {
-    work.templatePath = PublicFilePath(setup, "NOTFOUND.MSG");
+    work.templatePath = PublicFile(setup, "NOTFOUND.MSG");
     values.errorReportMark = true;
     return BuildFromTemplate(gateway, work.templatePath, values, answer);
   }
-  work.templatePath = PublicFilePath(setup, work.listsFlag ? "SHOWLIST.MSG" : "IMPORTED.MSG");
+  work.templatePath = PublicFile(setup, work.listsFlag ? "SHOWLIST.MSG" : "IMPORTED.MSG");
   values.errorReportMark = false;
   ORVIK_RETURN_IF_ERROR(BuildFromTemplate(gateway, work.templatePath, values, answer));
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Importing Message text"));

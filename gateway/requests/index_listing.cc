@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/text.h"
+#include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/file_index.h"
 #include "gateway/requests/library_files.h"
@@ -38,8 +39,7 @@ std::string CatalogueAttachmentName(std::string_view category) {
 }
 
 std::string CatalogueTitleLine(std::string_view category, const DateTime& now) {
-  const std::string title =
-      category.empty() ? "     INDEX     " : "INDEX=" + std::string(category);
+  const std::string title = category.empty() ? "     INDEX     " : "INDEX=" + std::string(category);
   return FormatDate(now) + kSeventeenBlanks + title + kSeventeenBlanks + FormatTime(now);
 }
 
@@ -128,14 +128,14 @@ Status WriteIndexListing(Gateway& gateway, const std::string& category,
                          const std::string& description, std::string* attachmentBaseName) {
   Dos& dos = *gateway.platform.dos;
   const GatewaySetup& setup = gateway.setup;
-  const std::string indexPath = PublicFilePath(setup, kLibraryIndexFile);
+  const std::string indexPath = PublicFile(setup, kLibraryIndexFile);
   if (!dos.Exists(indexPath)) return Status::Ok();
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  INDEX: " + description));
 
   TextFileReader reader;
   ORVIK_RETURN_IF_ERROR(reader.Open(dos, indexPath));
   DosFile listing;
-  ORVIK_RETURN_IF_ERROR(dos.Create(PublicFilePath(setup, kCatalogueFile), &listing));
+  ORVIK_RETURN_IF_ERROR(dos.Create(PublicFile(setup, kCatalogueFile), &listing));
   *attachmentBaseName = CatalogueAttachmentName(category);
   ORVIK_RETURN_IF_ERROR(
       listing.WriteLine(CatalogueTitleLine(category, gateway.platform.clock->Now())));

@@ -29,8 +29,8 @@ class CatalogueWriter {
  public:
   // Total size in bytes of what an entry's path matches.
   using SizeFunction = std::function<uint64_t(const std::string& path)>;
-  CatalogueWriter(std::string category, std::string keywordHeading,
-                  std::string descriptionHeading, SizeFunction size);
+  CatalogueWriter(std::string category, std::string keywordHeading, std::string descriptionHeading,
+                  SizeFunction size);
   // Appends the catalogue lines (without line ends) that the index line gives.
   void Feed(std::string_view line, std::vector<std::string>* out);
 

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "gateway/core/answer.h"
 #include "gateway/core/error_reports.h"
+#include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/lists/list_catalogue.h"
 #include "gateway/lists/subscription.h"
@@ -82,8 +83,7 @@ Status ParseKeywordList(Gateway& gateway, TemplateValues& values, const std::str
     const std::string keyword = entry.keyword;
     if (keyword.starts_with("LISTS")) {
       std::string path;
-      ORVIK_RETURN_IF_ERROR(
-          CreateUniqueFile(gateway, AttachmentDirectory(gateway.setup), &path));
+      ORVIK_RETURN_IF_ERROR(CreateUniqueFile(gateway, InParcelDirectory(gateway.setup), &path));
       ORVIK_RETURN_IF_ERROR(WriteListCatalogue(gateway, path));
       entry.command = path + "/IMPORT";
       entry.description = "List of Discussion Lists";
@@ -113,7 +113,7 @@ Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* t
   ORVIK_RETURN_IF_ERROR(ParseKeywordList(gateway, values, list, table));
 
   Dos& dos = *gateway.platform.dos;
-  if (dos.Exists(PublicFilePath(gateway.setup, kLibraryIndexFile)) && !table->entries.empty()) {
+  if (dos.Exists(PublicFile(gateway.setup, kLibraryIndexFile)) && !table->entries.empty()) {
     ORVIK_RETURN_IF_ERROR(ResolveRequests(gateway, table));
   }
   // A LISTS word that the index redefined leaves its catalogue file unused.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "gateway/core/gateway_paths.h"
 #include "gateway/requests/library_files.h"
 #include "gateway/requests/text_file.h"
 
@@ -10,7 +11,7 @@ namespace orvik {
 Status ReadLibraryConfig(Gateway& gateway) {
   GatewaySetup& setup = gateway.setup;
   Dos& dos = *gateway.platform.dos;
-  const std::string path = PublicFilePath(setup, kLibraryConfigFile);
+  const std::string path = PublicFile(setup, kLibraryConfigFile);
   std::array<std::string*, 3> settings = {&setup.displayName, &setup.keywordHeading,
                                           &setup.descriptionHeading};
   if (!dos.Exists(path)) {

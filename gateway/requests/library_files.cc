@@ -14,22 +14,10 @@ bool HasDrive(std::string_view path) {
 
 }  // namespace
 
-std::string PublicFilePath(const GatewaySetup& setup, std::string_view name) {
-  return setup.gatewayDir + "PUBLIC\\" + std::string(name);
-}
-
-std::string AttachmentDirectory(const GatewaySetup& setup) {
-  return setup.gatewayDir + "IPARCEL";
-}
-
-std::string QueuedAttachmentPath(const GatewaySetup& setup, std::string_view name) {
-  return setup.gatewayDir + "OPARCEL\\" + std::string(name);
-}
-
 std::string LibraryPath(const GatewaySetup& setup, std::string_view path) {
   if (path.empty() || HasDrive(path) || path.substr(0, 2) == "\\\\") return std::string(path);
   if (path[0] == '\\' || path[0] == '/') return setup.mailDrive + std::string(path);
-  return PublicFilePath(setup, path);
+  return PublicFile(setup, std::string(path));
 }
 
 bool HasWildcards(std::string_view path) {

@@ -1,7 +1,6 @@
-// The gateway files and directories the file library works with, and how a
-// path of the file index or of a direct request becomes a DOS path: a path
-// without a drive is taken from the gateway's PUBLIC directory (one rooted
-// at "\" from the mail drive), so its meaning never depends on the current
+// The names of the gateway files the file library owns, and how a path of the file index or of a
+// direct request becomes a DOS path: a path without a drive is taken from the gateway's PUBLIC
+// directory (one rooted at "\" from the mail drive), so its meaning never depends on the current
 // directory of the moment.
 #pragma once
 
@@ -9,26 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "gateway/core/gateway_paths.h"
 #include "gateway/core/gateway_setup.h"
 #include "platform/dos_files.h"
 
 namespace orvik {
 
-inline constexpr std::string_view kLibraryIndexFile = "LIBRARY.DAT";
-inline constexpr std::string_view kCatalogueFile = "LIBRARY.LST";
-inline constexpr std::string_view kUserHelpFile = "LIBRARY.HLP";
-inline constexpr std::string_view kAdminHelpFile = "LIBADMIN.HLP";
-inline constexpr std::string_view kActivityLogFile = "LIBRARY.LOG";
-inline constexpr std::string_view kMovedLogFile = "-LIBRARY.LOG";
-inline constexpr std::string_view kLibraryConfigFile = "CONFIG.LIB";
-inline constexpr std::string_view kMessageWorkFile = "MESSAGE.WRK";
-
-// gatewayDir + "PUBLIC\" + name.
-std::string PublicFilePath(const GatewaySetup& setup, std::string_view name);
-// gatewayDir + "IPARCEL": where every attachment of an answer is put.
-std::string AttachmentDirectory(const GatewaySetup& setup);
-// gatewayDir + "OPARCEL\" + name: an attachment of a queued message.
-std::string QueuedAttachmentPath(const GatewaySetup& setup, std::string_view name);
+inline constexpr char kLibraryIndexFile[] = "LIBRARY.DAT";
+inline constexpr char kCatalogueFile[] = "LIBRARY.LST";
+inline constexpr char kUserHelpFile[] = "LIBRARY.HLP";
+inline constexpr char kAdminHelpFile[] = "LIBADMIN.HLP";
+inline constexpr char kActivityLogFile[] = "LIBRARY.LOG";
+inline constexpr char kMovedLogFile[] = "-LIBRARY.LOG";
+inline constexpr char kLibraryConfigFile[] = "CONFIG.LIB";
 
 // The DOS path a library path stands for: as written when it has a drive
 // (or is a UNC path), on the mail drive when it begins with "\", otherwise

@@ -5,9 +5,7 @@
 #include "gateway/requests/request_execution.h"
 
 namespace orvik {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 Status NoteOptionNotAvailable(Gateway& gateway, RequestWork& work, DosFile& log,
                               std::string_view option) {
@@ -54,10 +52,10 @@ Status SendNotAvailableAnswer(Gateway& gateway, const std::string& option,
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Importance: Low"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + option + ": not available"));
   ORVIK_RETURN_IF_ERROR(WriteCarriedHeaderLines(message, answer));
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine(what + " is not available in this build of " +
-                                         setup.displayName + "."));
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Please ask " + setup.adminName + " @ " +
-                                         setup.hostName + "."));
+  ORVIK_RETURN_IF_ERROR(
+      answer.WriteLine(what + " is not available in this build of " + setup.displayName + "."));
+  ORVIK_RETURN_IF_ERROR(
+      answer.WriteLine("Please ask " + setup.adminName + " @ " + setup.hostName + "."));
   message.handled = true;
   return answer.Close();
 }

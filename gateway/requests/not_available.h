@@ -29,7 +29,6 @@ Status WriteNotAvailableBody(Gateway& gateway, const RequestWork& work,
 
 // A whole answer to the sender of the message, with a log entry, saying that
 // `what` (for example "Joining the discussion list SALES") is not available.
-Status SendNotAvailableAnswer(Gateway& gateway, const std::string& option,
-                              const std::string& what);
+Status SendNotAvailableAnswer(Gateway& gateway, const std::string& option, const std::string& what);
 
 }  // namespace orvik

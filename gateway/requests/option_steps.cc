@@ -4,18 +4,18 @@
 
 namespace orvik {
 
-Status DirStep(Gateway& gateway, RequestWork& work, TemplateValues& /*values*/,
-               Answer& /*answer*/, DosFile& log) {
+Status DirStep(Gateway& gateway, RequestWork& work, TemplateValues& /*values*/, Answer& /*answer*/,
+               DosFile& log) {
   return NoteOptionNotAvailable(gateway, work, log, "/DIR");
 }
 
-Status ZipStep(Gateway& gateway, RequestWork& work, TemplateValues& /*values*/,
-               Answer& /*answer*/, DosFile& log) {
+Status ZipStep(Gateway& gateway, RequestWork& work, TemplateValues& /*values*/, Answer& /*answer*/,
+               DosFile& log) {
   return NoteOptionNotAvailable(gateway, work, log, "/ZIP");
 }
 
-Status ExecStep(Gateway& gateway, RequestWork& work, TemplateValues& /*values*/,
-                Answer& /*answer*/, DosFile& log) {
+Status ExecStep(Gateway& gateway, RequestWork& work, TemplateValues& /*values*/, Answer& /*answer*/,
+                DosFile& log) {
   return NoteOptionNotAvailable(gateway, work, log, "/EXEC");
 }
 

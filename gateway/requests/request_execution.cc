@@ -1,6 +1,8 @@
 #include "gateway/requests/request_execution.h"
 
 #include "common/text.h"
+#include "gateway/core/gateway_paths.h"
+#include "gateway/core/message_reader.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/index_listing.h"
 #include "gateway/requests/library_files.h"
@@ -39,7 +41,7 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
     work.copiesToLine = "Copies-to: " + AdminAddress(setup);
     values.option = "COPY";
     values.description = UpperCase(work.requestText);
-    work.templatePath = PublicFilePath(setup, "WILDCOPY.MSG");
+    work.templatePath = PublicFile(setup, "WILDCOPY.MSG");
     values.errorReportMark = true;
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  ERROR: Illegal wildcard for the COPY command!"));
     return log.WriteLine(std::string(kFailedStatusLine));
@@ -49,18 +51,18 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
   if (message.handled) {
     ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: OK "));
     const bool forwardText = !message.extendedAddress.empty() && message.bodyLength != 0;
-    work.templatePath = PublicFilePath(setup, forwardText ? "MESSAGE.WRK" : "ATTACHED.MSG");
+    work.templatePath = PublicFile(setup, forwardText ? kMessageWorkFile : "ATTACHED.MSG");
     values.errorReportMark = false;
     return Status::Ok();
   }
   work.copiesToLine = "Copies-to: " + AdminAddress(setup);
-  work.templatePath = PublicFilePath(setup, "NOTFOUND.MSG");
+  work.templatePath = PublicFile(setup, "NOTFOUND.MSG");
   values.errorReportMark = true;
   return log.WriteLine(std::string(kFailedStatusLine));
 }
 
-Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& values,
-                      Answer* answer, DosFile* log) {
+Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& values, Answer* answer,
+                      DosFile* log) {
   const GatewaySetup& setup = gateway.setup;
   InboundMessage& message = gateway.message;
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Sending Message to: " + message.replyAddress));
@@ -69,11 +71,10 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
   if (StartsWithIgnoreCase(work.requestText, "INDEX")) {
     ORVIK_RETURN_IF_ERROR(
         WriteIndexListing(gateway, work.category, values.description, &work.attachmentBaseName));
-    work.requestText = PublicFilePath(setup, kCatalogueFile);
+    work.requestText = PublicFile(setup, kCatalogueFile);
   }
-  values.attachmentName = !work.attachmentBaseName.empty()
-                              ? work.attachmentBaseName
-                              : BaseName(UpperCase(work.requestText));
+  values.attachmentName = !work.attachmentBaseName.empty() ? work.attachmentBaseName
+                                                           : BaseName(UpperCase(work.requestText));
 
   message.subject = work.requestText;
   gateway.display.answerSubject = work.answerSubject;

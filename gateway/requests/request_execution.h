@@ -18,8 +18,8 @@ namespace orvik {
 
 inline constexpr std::string_view kFailedStatusLine = "        Status: FAILED (Error 0)";
 
-Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& values,
-                      Answer* answer, DosFile* log);
+Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& values, Answer* answer,
+                      DosFile* log);
 
 // Sets `handled` and chooses the template: WILDCOPY.MSG for a COPY of a name
 // with wildcards, NOTFOUND.MSG for a missing target, else ATTACHED.MSG (or

@@ -3,14 +3,13 @@
 #include "common/address_forms.h"
 #include "common/dates.h"
 #include "common/text.h"
+#include "gateway/core/message_reader.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/text_file.h"
 #include "platform/clock.h"
 
 namespace orvik {
 namespace {
-
-constexpr std::string_view kMessageWorkName = "MESSAGE.WRK";
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -95,8 +94,8 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
   }};
 }
 
-Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath,
-                         TemplateValues& values, Answer& answer) {
+Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, TemplateValues& values,
+                         Answer& answer) {
   const std::string templateName = BaseName(templatePath);
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Building message from " + templateName));
   const size_t importSwitch = FindIgnoreCase(values.attachmentName, "/IMPORT");
@@ -111,9 +110,8 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath,
       !reader.Open(dos, templatePath).ok()) {
     return WriteMissingTemplate(gateway, templateName, values, answer);
   }
-  const PlaceholderValues placeholders =
-      CollectPlaceholderValues(gateway, values, templateName);
-  const bool messageText = templateName == kMessageWorkName;
+  const PlaceholderValues placeholders = CollectPlaceholderValues(gateway, values, templateName);
+  const bool messageText = templateName == kMessageWorkFile;
 
   std::string line;
   bool end = false;

@@ -24,10 +24,10 @@ struct TemplateValues {
   // %listadmin%; the host's MHS administrator once a template has been
   // built with it empty.
   std::string listAdmin;
-  std::string status;          // %status%
-  std::string action;          // %action%; also the subject of a MESSAGE.WRK answer
-  std::string attachmentName;  // %attach%
-  std::string description;     // %desc%
+  std::string status;            // %status%
+  std::string action;            // %action%; also the subject of a MESSAGE.WRK answer
+  std::string attachmentName;    // %attach%
+  std::string description;       // %desc%
   bool errorReportMark = false;  // "Error-Report: 107" is written (then cleared)
   bool adminNotice = false;      // administrator-notice flag (discussion lists)
 };
@@ -56,8 +56,8 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
 // header lines, the empty line, the "Originated By" block where it applies
 // and the body of `templatePath` into the answer. A missing template gives a
 // body that names the missing file and whom to tell.
-Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath,
-                         TemplateValues& values, Answer& answer);
+Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, TemplateValues& values,
+                         Answer& answer);
 
 // The header lines an answer carries over from its request (pass-through,
 // then Conversation-ID, each when not empty) and the empty line that ends

@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
-#include "platform/program_start.h"
+#include "platform/own_path.h"
 
 int main(int argc, char** argv) {
   using namespace orvik;

@@ -151,5 +151,23 @@ TEST_F(DebugLogTest, DebugFileThatCannotBeOpenedFails) {
   EXPECT_FALSE(OpenDebugWindow(gateway_).ok());
 }
 
+TEST_F(DebugLogTest, FailingDebugFileEndsTheRunButNotItsErrorLine) {
+  // The header takes five writes; the second status line's write fails.
+  std::unique_ptr<FileSystem> failing;
+  ASSERT_TRUE(NewFaultFileSystem(fs_.get(), "write:7:ENOSPC", &failing).ok());
+  Dos dos(*failing, dos_->drives());
+  gateway_.platform.dos = &dos;
+  StartDebug();
+  Show("Counting Messages");
+  Status failed = ShowStatus(gateway_, "Processing Message 1");
+  EXPECT_EQ(failed.code(), StatusCode::kNoSpace);
+  EXPECT_NE(failed.message().find("LIBRARY.DBG"), std::string::npos) << failed.message();
+
+  // The error path's own status line is shown, not refused again.
+  Show("Error 39: disk full");
+  EXPECT_EQ(screen().RowText(14, 2, 79), PadRight("  Error 39: disk full", 78));
+  EXPECT_TRUE(ReadPublicFile("LIBRARY.DBG").ends_with("\r\n\r\nCounting Messages\r\n"));
+}
+
 }  // namespace
 }  // namespace orvik::testing

@@ -27,7 +27,9 @@ TEST(StripPasswordTest, PasswordSpellings) {
   for (const Case& c : cases) {
     std::string rest;
     EXPECT_EQ(StripPassword(c.subject, "secret", &rest), c.direct) << c.subject;
-    if (c.direct) EXPECT_EQ(rest, c.rest) << c.subject;
+    if (c.direct) {
+      EXPECT_EQ(rest, c.rest) << c.subject;
+    }
   }
   std::string rest;
   EXPECT_FALSE(StripPassword("anything", "", &rest));

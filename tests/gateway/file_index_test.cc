@@ -22,8 +22,8 @@ bool operator==(const Resolved& a, const Resolved& b) {
          a.command == b.command;
 }
 std::ostream& operator<<(std::ostream& out, const Resolved& r) {
-  return out << "{" << r.keyword << "|" << r.category << "|" << r.description << "|"
-             << r.command << "}";
+  return out << "{" << r.keyword << "|" << r.category << "|" << r.description << "|" << r.command
+             << "}";
 }
 
 // Parses the words as the dispatch does and resolves them over the lines.
@@ -103,8 +103,7 @@ TEST(ResolveRequestsTest, ImportIndexAndHelp) {
       {"CAT ", {"CAT", "SALES", "Catalogue of sales", "INDEX"}},
       {"CAT/IMPORT ", {"CAT", "SALES", "Catalogue of sales", "INDEX/IMPORT /IMPORT"}},
       {"MANUAL ", {"MANUAL", "", "The manual", "F:\\GW\\PUBLIC\\LIBRARY.HLP"}},
-      {"MANUAL/IMPORT ",
-       {"MANUAL", "", "The manual", "F:\\GW\\PUBLIC\\LIBRARY.HLP /IMPORT"}},
+      {"MANUAL/IMPORT ", {"MANUAL", "", "The manual", "F:\\GW\\PUBLIC\\LIBRARY.HLP /IMPORT"}},
       // Without a line of their own, INDEX and HELP come from the set-ups.
       {"INDEX ", {"INDEX", "", "Library Files at Orvikon", "INDEX"}},
       {"INDEX/IMPORT ", {"INDEX", "", "Library Files at Orvikon", "INDEX/IMPORT"}},
@@ -121,8 +120,7 @@ TEST(ResolveRequestsTest, ImportIndexAndHelp) {
 }
 
 TEST(ResolveRequestsTest, AnIndexLineForIndexKeepsTheSendersImport) {
-  const std::vector<std::string> lines = {"INDEX|The catalogue|INDEX",
-                                          "HELP|How to use it|HELP"};
+  const std::vector<std::string> lines = {"INDEX|The catalogue|INDEX", "HELP|How to use it|HELP"};
   EXPECT_EQ(Resolve(lines, "INDEX/IMPORT HELP/IMPORT "),
             (std::vector<Resolved>{
                 {"INDEX", "", "The catalogue", "INDEX /IMPORT"},
@@ -131,13 +129,19 @@ TEST(ResolveRequestsTest, AnIndexLineForIndexKeepsTheSendersImport) {
 
 TEST(ResolveRequestsTest, MalformedLinesMatchNothing) {
   const std::vector<std::string> lines = {
-      "", "|", "||", "NOBAR", "ONE|only one bar", "  |blank key|F:\\X.TXT",
-      "|under the description|F:\\Y.TXT", ":TEXT|a text line|F:\\Z.TXT",
-      "LONG|" + std::string(10000, 'd') + "|F:\\LONG.TXT", "CTRLZ|desc|F:\\CZ.TXT\x1a",
+      "",
+      "|",
+      "||",
+      "NOBAR",
+      "ONE|only one bar",
+      "  |blank key|F:\\X.TXT",
+      "|under the description|F:\\Y.TXT",
+      ":TEXT|a text line|F:\\Z.TXT",
+      "LONG|" + std::string(10000, 'd') + "|F:\\LONG.TXT",
+      "CTRLZ|desc|F:\\CZ.TXT\x1a",
   };
   std::vector<std::string> shown;
-  const std::vector<Resolved> resolved =
-      Resolve(lines, "NOBAR ONE =X = :TEXT LONG CTRLZ ", &shown);
+  const std::vector<Resolved> resolved = Resolve(lines, "NOBAR ONE =X = :TEXT LONG CTRLZ ", &shown);
   ASSERT_EQ(resolved.size(), 7u);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(resolved[i].description, "") << resolved[i];
   // Text lines give keys that begin with ":", which a word can spell.

@@ -37,8 +37,8 @@ TEST(CatalogueNamesTest, AttachmentNameAndTitleLine) {
   EXPECT_EQ(CatalogueAttachmentName("DEPARTMENTS"), "DEPARTME.LST");
   const DateTime now{1994, 12, 21, 16, 20, 5, 3};
   const std::string blanks(17, ' ');
-  EXPECT_EQ(CatalogueTitleLine("", now), "12-21-1994" + blanks + "     INDEX     " + blanks +
-                                             "16:20:05");
+  EXPECT_EQ(CatalogueTitleLine("", now),
+            "12-21-1994" + blanks + "     INDEX     " + blanks + "16:20:05");
   EXPECT_EQ(CatalogueTitleLine("SALES", now),
             "12-21-1994" + blanks + "INDEX=SALES" + blanks + "16:20:05");
 }
@@ -82,12 +82,9 @@ const std::vector<std::string> kIndex = {
 
 std::vector<std::string> Catalogue(const std::string& category,
                                    std::vector<std::string>* sized = nullptr) {
-  const std::map<std::string, uint64_t> sizes = {{"F:\\LIB\\A.TXT", 1536},
-                                                 {"F:\\LIB\\B.TXT", 512},
-                                                 {"F:\\LIB\\C.TXT", 100},
-                                                 {"F:\\SALES\\P.TXT", 2048},
-                                                 {"F:\\SALES\\O.TXT", 4096},
-                                                 {"F:\\LIB\\*.TXT", 10240}};
+  const std::map<std::string, uint64_t> sizes = {
+      {"F:\\LIB\\A.TXT", 1536},   {"F:\\LIB\\B.TXT", 512},    {"F:\\LIB\\C.TXT", 100},
+      {"F:\\SALES\\P.TXT", 2048}, {"F:\\SALES\\O.TXT", 4096}, {"F:\\LIB\\*.TXT", 10240}};
   CatalogueWriter writer(category, "Keyword", "Description", [&](const std::string& path) {
     if (sized != nullptr) sized->push_back(path);
     auto found = sizes.find(path);
@@ -100,44 +97,42 @@ std::vector<std::string> Catalogue(const std::string& category,
 
 TEST(CatalogueWriterTest, PlainCatalogue) {
   std::vector<std::string> sized;
-  EXPECT_EQ(Catalogue("", &sized),
-            (std::vector<std::string>{
-                " Welcome to the library",
-                kHeading,
-                kRule,
-                Row("A", "      2k", "File A"),
-                Row("B", "      1k", "File B"),
-                Row("C", "      0k", "File C"),
-                Row("D", "", "Missing file"),
-                Row("VERYLONGKE", "      2k", std::string(55, 'd')),
-                Row("BARE", "      2k", "A bare name"),
-                kBlankRow,
-                // An empty line has no category: it shows in the plain
-                // catalogue even inside a section.
-                kBlankRow,
-                Row("E", "     10k", "Everyone"),
-            }));
+  EXPECT_EQ(Catalogue("", &sized), (std::vector<std::string>{
+                                       " Welcome to the library",
+                                       kHeading,
+                                       kRule,
+                                       Row("A", "      2k", "File A"),
+                                       Row("B", "      1k", "File B"),
+                                       Row("C", "      0k", "File C"),
+                                       Row("D", "", "Missing file"),
+                                       Row("VERYLONGKE", "      2k", std::string(55, 'd')),
+                                       Row("BARE", "      2k", "A bare name"),
+                                       kBlankRow,
+                                       // An empty line has no category: it shows in the plain
+                                       // catalogue even inside a section.
+                                       kBlankRow,
+                                       Row("E", "     10k", "Everyone"),
+                                   }));
   // The directory goes in front of a bare name; switches are cut off.
   EXPECT_EQ(sized[1], "F:\\LIB\\B.TXT");
   EXPECT_EQ(sized[5], "F:\\LIB\\A.TXT");
 }
 
 TEST(CatalogueWriterTest, CategoryCatalogues) {
-  EXPECT_EQ(Catalogue("SALES"), (std::vector<std::string>{
-                                    " Sales text",
-                                    std::string(20, ' ') +
-                                        PadRight("continued under the description", 55),
-                                    PadRight("LEFT", 20) + PadRight("right column", 55),
-                                    kHeading,
-                                    kRule,
-                                    Row("P", "      2k", "Prices"),
-                                    Row("E", "     10k", "Everyone"),
-                                }));
+  EXPECT_EQ(Catalogue("SALES"),
+            (std::vector<std::string>{
+                " Sales text",
+                std::string(20, ' ') + PadRight("continued under the description", 55),
+                PadRight("LEFT", 20) + PadRight("right column", 55),
+                kHeading,
+                kRule,
+                Row("P", "      2k", "Prices"),
+                Row("E", "     10k", "Everyone"),
+            }));
   // An entry's own category decides its catalogue, whatever the section.
-  EXPECT_EQ(Catalogue("OTHER"),
-            (std::vector<std::string>{Row("OWN", "      4k", "Own category"),
-                                      "Only in the other catalogue",
-                                      Row("E", "     10k", "Everyone")}));
+  EXPECT_EQ(Catalogue("OTHER"), (std::vector<std::string>{Row("OWN", "      4k", "Own category"),
+                                                          "Only in the other catalogue",
+                                                          Row("E", "     10k", "Everyone")}));
   EXPECT_EQ(Catalogue("NONE"), (std::vector<std::string>{Row("E", "     10k", "Everyone")}));
 }
 

@@ -40,6 +40,15 @@ TEST(PasswordProgramTest, PrintsOneLineForTheSecretAndDate) {
   EXPECT_EQ(dashed.out, DerivePassword("--k", "02-29-2024") + "\n");
 }
 
+TEST(PasswordProgramTest, TodayComesFromTheClock) {
+  ProgramResult result = RunPassword({}, {"LIBPWD=open sesame", "ORVIK_NOW=12-21-1994 16:20:05"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "4RNBL6EV\n");
+  // --date wins over the clock.
+  result = RunPassword({"--date", "02-29-2024", "k"}, {"ORVIK_NOW=12-21-1994 16:20:05"});
+  EXPECT_EQ(result.out, "W2NKVRZZ\n");
+}
+
 TEST(PasswordProgramTest, NoSecretPrintsNothing) {
   for (const std::vector<std::string>& env :
        {std::vector<std::string>{}, std::vector<std::string>{"LIBPWD="}}) {

@@ -1,14 +1,14 @@
 // mhs deliver end to end: from a gateway's IN to mailboxes and gateways,
 // copies, MHS error reports, messages set aside, and the running marker.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/mhs/mhs_tree.h"
 
@@ -43,12 +43,12 @@ TEST_F(MhsDeliverTest, DeliversToMailboxesWithCopiesAndAttachments) {
   for (const char* user : {"BOB", "CAROL"}) {
     std::string parcel = OnlyFile(std::string("USERS/") + user + "/PARCEL");
     EXPECT_EQ(Read(std::string("USERS/") + user + "/PARCEL/" + parcel), "catalogue\r\n");
-    EXPECT_EQ(OnlyMessage(user),
-              SmfMessage({"To: bob @ HQ", "Copies-to: Carol @ hq", "Copies-To: BOB.mail @ hq",
-                          "From: LIBRARY @ LIBRARY (Orvikon)", "MCB-Options: NNNODDD",
-                          "Importance: Low", "Attachment: " + parcel,
-                          "Attachment-Name: LIBRARY.LST", "Subject: INDEX"},
-                         "Here it is.\r\n"))
+    EXPECT_EQ(
+        OnlyMessage(user),
+        SmfMessage({"To: bob @ HQ", "Copies-to: Carol @ hq", "Copies-To: BOB.mail @ hq",
+                    "From: LIBRARY @ LIBRARY (Orvikon)", "MCB-Options: NNNODDD", "Importance: Low",
+                    "Attachment: " + parcel, "Attachment-Name: LIBRARY.LST", "Subject: INDEX"},
+                   "Here it is.\r\n"))
         << user;
   }
   EXPECT_TRUE(List("GATES/LIBRARY/IN").empty());
@@ -105,12 +105,12 @@ TEST_F(MhsDeliverTest, UndeliverableMailGoesBackAsAnErrorReport) {
     EXPECT_EQ(result.out,
               "Delivered 1 message: 0 to mailboxes, 0 to gateways, 1 error report, 0 set aside\n");
     std::string report = OnlyFile(c.reportDir);
-    EXPECT_EQ(Read(c.reportDir + "/" + report),
-              SmfMessage({"To: " + std::string(c.from.substr(0, c.from.find(" ("))),
-                          "From: -MAISER- @ HQ", "Date: 12-21-1994 16:20:05",
-                          "Subject: Your request", "Error-Report: " + c.errorReport,
-                          "Addresses-referred-to: " + c.referredTo},
-                         "line 1\r\nline 2\r\n"));
+    EXPECT_EQ(
+        Read(c.reportDir + "/" + report),
+        SmfMessage({"To: " + std::string(c.from.substr(0, c.from.find(" ("))),
+                    "From: -MAISER- @ HQ", "Date: 12-21-1994 16:20:05", "Subject: Your request",
+                    "Error-Report: " + c.errorReport, "Addresses-referred-to: " + c.referredTo},
+                   "line 1\r\nline 2\r\n"));
     EXPECT_TRUE(List("GATES/LIBRARY/IN").empty());
     ASSERT_EQ(unlink(Mail(c.reportDir + "/" + report).c_str()), 0);
   }
@@ -170,8 +170,7 @@ TEST_F(MhsDeliverTest, LeavesFilesWithAnExtensionAlone) {
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out,
             "Delivered 0 messages: 0 to mailboxes, 0 to gateways, 0 error reports, 0 set aside\n");
-  EXPECT_EQ(List("GATES/LIBRARY/IN"),
-            (std::vector<std::string>{"NOTE.TXT", "longer-than-dos"}));
+  EXPECT_EQ(List("GATES/LIBRARY/IN"), (std::vector<std::string>{"NOTE.TXT", "longer-than-dos"}));
 }
 
 TEST_F(MhsDeliverTest, WaitsForTheRunningMarkerThenGivesUp) {
@@ -197,6 +196,37 @@ TEST_F(MhsDeliverTest, BadCommandLineAndMissingMarker) {
   ProgramResult result = Mhs({"deliver"});
   EXPECT_NE(result.exitStatus, 0);
   EXPECT_NE(result.err.find("MAISER00.DAT is missing"), std::string::npos) << result.err;
+}
+
+// Lines of a mailbox listing.
+size_t LineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A failure or a power cut while the copies are written: the message stays
+// in IN, no copy is ever half there, and the next run completes the delivery
+// (a copy that was already out may arrive twice, never none).
+TEST_F(MhsDeliverTest, InterruptedDeliveryKeepsTheMessageQueued) {
+  for (const std::string fault : {"rename:2:EIO", "rename:2:exit"}) {
+    SCOPED_TRACE(fault);
+    for (const char* user : {"BOB", "CAROL"}) {
+      std::error_code ignored;
+      std::filesystem::remove_all(Mail(std::string("USERS/") + user), ignored);
+      std::filesystem::create_directories(Mail(std::string("USERS/") + user + "/PARCEL"));
+    }
+    Leave("AB12CD40", {"To: bob @ hq", "Copies-To: carol @ hq", "From: admin @ hq"}, "t\r\n");
+    ProgramResult failed = Mhs({"deliver"}, {"ORVIK_FAULT=" + fault});
+    EXPECT_NE(failed.exitStatus, 0);
+    EXPECT_EQ(List("GATES/LIBRARY/IN"), std::vector<std::string>{"AB12CD40"});
+    EXPECT_EQ(LineCount(Mhs({"mailbox", "bob"}).out), 1u);
+    EXPECT_EQ(Mhs({"mailbox", "carol"}).out, "");
+
+    ProgramResult again = Mhs({"deliver"});
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_TRUE(List("GATES/LIBRARY/IN").empty());
+    EXPECT_EQ(LineCount(Mhs({"mailbox", "bob"}).out), 2u);
+    EXPECT_EQ(LineCount(Mhs({"mailbox", "carol"}).out), 1u);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // mhs init end to end: the layout, the exact bytes of NETDIR.TAB and
 // NETMGR.QUE, the refusal to overwrite, and bad input.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/mhs/mhs_tree.h"
 
@@ -35,10 +35,9 @@ class MhsInitTest : public ::testing::Test {
 };
 
 TEST_F(MhsInitTest, WritesTheDirectoryTableQueueHeaderAndLayout) {
-  ProgramResult result =
-      Mhs({"init", "--host", "sales", "--description", "Sales Office", "--admin", "boss",
-           "--version", "b", "--gateway", "zeta", "--gateway", "LIBRARY", "--gateway", "Alpha",
-           "--user", "bob"});
+  ProgramResult result = Mhs({"init", "--host", "sales", "--description", "Sales Office", "--admin",
+                              "boss", "--version", "b", "--gateway", "zeta", "--gateway", "LIBRARY",
+                              "--gateway", "Alpha", "--user", "bob"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
 
   std::string host(128, '\0');

@@ -1,14 +1,13 @@
 // mhs run end to end: the gateway program's arguments and environment, the
 // running marker held meanwhile, the exit status, and the fallback to orvikgw.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/mhs/mhs_tree.h"
 

@@ -1,9 +1,9 @@
 // mhs send and mhs mailbox end to end: the exact bytes of the queued SMF
 // file, attachments, routing by host, and bad input.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/mhs/mhs_tree.h"
 
@@ -31,12 +31,14 @@ TEST_F(MhsSendTest, QueuesForAGatewayWithItsAttachment) {
             "To: library @ Library\r\n"
             "From: bob @ hq\r\n"
             "Date: 12-21-1994 16:20:05\r\n"
-            "Attachment: " + parcel + "\r\n"
-            "Attachment-Name: DATA.BIN\r\n"
-            "Subject: INDEX\r\n"
-            "MCB-Options: NNNODDD\r\n"
-            "\r\n"
-            "line one\r\nline two\r\nno end\r\n");
+            "Attachment: " +
+                parcel +
+                "\r\n"
+                "Attachment-Name: DATA.BIN\r\n"
+                "Subject: INDEX\r\n"
+                "MCB-Options: NNNODDD\r\n"
+                "\r\n"
+                "line one\r\nline two\r\nno end\r\n");
   EXPECT_EQ(Read("GATES/LIBRARY/OPARCEL/" + parcel), std::string("\x01\x00\xFF\r\n", 5));
 }
 
@@ -79,17 +81,20 @@ TEST_F(MhsSendTest, MailboxListsAndShowsWhatArrived) {
 
   ProgramResult full = Mhs({"mailbox", "BOB", "--full"});
   ASSERT_EQ(full.exitStatus, 0) << full.err;
-  EXPECT_EQ(full.out, "==== " + message + " ====\n"
-                      "SMF-70\n"
-                      "To: bob @ hq\n"
-                      "From: carol @ hq\n"
-                      "Date: 12-21-1994 16:20:05\n"
-                      "Attachment: " + name + "\n"
-                      "Attachment-Name: report.txt\n"
-                      "Subject: Report\n"
-                      "\n"
-                      "[attachment report.txt: 10 bytes]\n"
-                      "all well\n");
+  EXPECT_EQ(full.out, "==== " + message +
+                          " ====\n"
+                          "SMF-70\n"
+                          "To: bob @ hq\n"
+                          "From: carol @ hq\n"
+                          "Date: 12-21-1994 16:20:05\n"
+                          "Attachment: " +
+                          name +
+                          "\n"
+                          "Attachment-Name: report.txt\n"
+                          "Subject: Report\n"
+                          "\n"
+                          "[attachment report.txt: 10 bytes]\n"
+                          "all well\n");
 
   ProgramResult empty = Mhs({"mailbox", "carol"});
   EXPECT_EQ(empty.exitStatus, 0);

@@ -3,10 +3,10 @@
 // gateway LIBRARY, users BOB and CAROL), and the means to run mhs on it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/mail_tree.h"
 

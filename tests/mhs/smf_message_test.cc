@@ -1,10 +1,10 @@
 // The SMF reader and writer and the address split that routing uses.
 #include "mhs/smf_message.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "mhs/router.h"
 
@@ -22,7 +22,9 @@ TEST(SmfMessageTest, SplitsHeaderFromText) {
       {"SMF-70\nTo: a @ b\n\nhello", {"To: a @ b"}, "hello"},
       {"SMF-70\r\n\r\n", {}, ""},
       // The text keeps what looks like a header, and empty lines of its own.
-      {"smf-70\r\nSubject: x\r\n\r\n\r\nTo: c @ d\r\n\r\n", {"Subject: x"}, "\r\nTo: c @ d\r\n\r\n"},
+      {"smf-70\r\nSubject: x\r\n\r\n\r\nTo: c @ d\r\n\r\n",
+       {"Subject: x"},
+       "\r\nTo: c @ d\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SmfMessage message;
@@ -46,7 +48,7 @@ TEST(SmfMessageTest, RewritesLinesAsCrLf) {
 
 TEST(SmfMessageTest, HeaderValuesMatchWholeKeywordsOnly) {
   SmfMessage message;
-  message.headerLines = {"Replies-To: r @ h", "To: first @ h", "Copies-to: c1 @ h",
+  message.headerLines = {"Replies-To: r @ h", "To: first @ h",  "Copies-to: c1 @ h",
                          "COPIES-TO: c2 @ h", "In-Reply-To: x", "no colon here"};
   EXPECT_EQ(HeaderValues(message, "To"), std::vector<std::string>{"first @ h"});
   EXPECT_EQ(HeaderValues(message, "Copies-To"), (std::vector<std::string>{"c1 @ h", "c2 @ h"}));

@@ -15,12 +15,14 @@
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
 #include "tests/support/mail_tree.h"
+#include "tests/support/scoped_env.h"
 
 namespace orvik {
 namespace {
 
 using ::orvik::testing::HostFileExists;
 using ::orvik::testing::ReadHostFile;
+using ::orvik::testing::ScopedEnv;
 using ::orvik::testing::WriteHostFile;
 
 class CommandInterpreterTest : public ::testing::Test {
@@ -161,6 +163,28 @@ TEST_F(CommandInterpreterTest, CurrentDirectoryThenOrvikPathThenHostPath) {
   EXPECT_FALSE(HostFileExists(Host("sub/NF.TXT")));
 }
 
+// An empty PATH entry would mean "the current directory": it is dropped.
+TEST_F(CommandInterpreterTest, SearchPathComesFromTheEnvironment) {
+  SearchPath searchPath;
+  std::unique_ptr<CommandInterpreter> shell;
+  Tagged("hostbin/HOSTONLY", "HOSTONLY");
+  Tagged("bin1/ORVIKONE.EXE", "ORVIKONE");
+  {
+    ScopedEnv orvikPath("ORVIK_PATH", " F:\\BIN1 ;;f:\\bin2;");
+    ScopedEnv path("PATH", "/nowhere::" + root_ + "/hostbin:");
+    searchPath = SearchPathFromEnvironment();
+    shell = NewCommandInterpreter(*dos_);
+  }
+
+  EXPECT_EQ(searchPath.dosDirectories, (std::vector<std::string>{"F:\\BIN1", "f:\\bin2"}));
+  EXPECT_EQ(searchPath.hostDirectories, (std::vector<std::string>{"/nowhere", root_ + "/hostbin"}));
+  int exitStatus = -1;
+  ASSERT_TRUE(shell->Run("HOSTONLY >F:\\SUB\\A.TXT", &exitStatus).ok());
+  ASSERT_TRUE(shell->Run("ORVIKONE >F:\\SUB\\B.TXT", &exitStatus).ok());
+  EXPECT_EQ(ReadHostFile(Host("sub/A.TXT")), "HOSTONLY\n");
+  EXPECT_EQ(ReadHostFile(Host("sub/B.TXT")), "ORVIKONE\n");
+}
+
 TEST_F(CommandInterpreterTest, HostSearchPrefersExactSpellingAndSkipsNonExecutables) {
   Tagged("hostbin/tool", "SKIPPED", 0644);
   Tagged("hostbin2/Tool", "OTHER");
@@ -223,9 +247,8 @@ TEST_F(CommandInterpreterTest, ExitStatusIsPassedBack) {
 
 TEST_F(CommandInterpreterTest, ChildRunsInCurrentDosDirectoryWithOurEnvironment) {
   Script("bin1/WHERE.COM", "pwd -P; echo \"$ORVIK_SHELL_TEST\"");
-  ASSERT_EQ(setenv("ORVIK_SHELL_TEST", "a $(b) c", 1), 0);
+  ScopedEnv variable("ORVIK_SHELL_TEST", "a $(b) c");
   std::string output = Output("WHERE");
-  unsetenv("ORVIK_SHELL_TEST");
   EXPECT_EQ(output, std::filesystem::canonical(Host("work")).string() + "\na $(b) c\n");
 }
 
@@ -269,7 +292,7 @@ TEST_F(CommandInterpreterTest, RedirectionFailuresAreErrorsAndCreateNothing) {
   const std::vector<Case> cases = {
       {"cat <F:\\SUB\\MISSING.TXT >F:\\SUB\\C.TXT", StatusCode::kNotFound},
       {"NOSUCH >F:\\SUB\\C.TXT", StatusCode::kNotFound},
-      {"ARGS >G:\\C.TXT", StatusCode::kInvalidArgument},
+      {"ARGS >G:\\C.TXT", StatusCode::kNotFound},  // an unmapped drive does not exist
       {"ARGS >", StatusCode::kInvalidArgument},
   };
   for (const Case& c : cases) {

@@ -15,35 +15,13 @@
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
 #include "tests/support/mail_tree.h"
+#include "tests/support/scoped_env.h"
 
 namespace orvik {
 namespace {
 
+using ::orvik::testing::ScopedEnv;
 using ::orvik::testing::WriteHostFile;
-
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(NetWareAbsent, NoShellUnlessServersAreListed) {
   for (const std::optional<std::string>& value :

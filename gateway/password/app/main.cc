@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "common/dates.h"
 #include "gateway/password/password.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -79,9 +82,8 @@ int main(int argc, char** argv) {
   if (secret.empty()) return 0;
 
   if (!dateGiven) {
-    // Interim: today's date comes from the clock seam once it is built.
-    std::fputs("password: today's date is not available yet; give --date\n", stderr);
-    return 1;
+    std::unique_ptr<orvik::Clock> clock = orvik::NewSystemClock();
+    date = orvik::FormatDate(clock->Now());
   }
   std::string password = orvik::DerivePassword(secret, date);
   if (password.empty()) {

@@ -1,0 +1,184 @@
+// DOS path resolution and directory search on a directory of 10,000
+// entries, each measured beside the plain host calls they stand on: stat()
+// of the same host path, and readdir + sort (and readdir + fstatat + sort)
+// of the same directory. The ratios are printed at the end.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr int kEntries = 10000;
+
+struct Tree {
+  std::string root;
+  std::string big;  // host path of the big directory
+  std::vector<std::string> names;
+  std::unique_ptr<orvik::FileSystem> fs;
+  std::unique_ptr<orvik::Dos> dos;
+
+  Tree() {
+    char pattern[] = "/tmp/orvik-bench-XXXXXX";
+    root = ::mkdtemp(pattern);
+    big = root + "/MHS/MAIL/GATES/LIBRARY/OUT";
+    std::filesystem::create_directories(big);
+    std::filesystem::create_directories(root + "/Mixed/Case");
+    for (int i = 0; i < kEntries; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof(name), "F%07d.TXT", i);
+      names.push_back(name);
+      std::ofstream(big + "/" + name) << "x";
+    }
+    std::ofstream(root + "/Mixed/Case/File.Txt") << "x";
+    fs = orvik::NewRealFileSystem();
+    orvik::DriveMap drives;
+    drives.Set('F', root);
+    dos = std::make_unique<orvik::Dos>(*fs, drives);
+  }
+  ~Tree() { std::filesystem::remove_all(root); }
+};
+
+Tree& TheTree() {
+  static Tree tree;
+  return tree;
+}
+
+void BM_HostStat(benchmark::State& state) {
+  Tree& tree = TheTree();
+  std::vector<std::string> paths;
+  for (int i = 0; i < 1000; ++i) paths.push_back(tree.big + "/" + tree.names[i * 7]);
+  size_t i = 0;
+  for (auto _ : state) {
+    struct stat st;
+    benchmark::DoNotOptimize(::stat(paths[i++ % paths.size()].c_str(), &st));
+  }
+}
+BENCHMARK(BM_HostStat);
+
+void BM_DosResolve(benchmark::State& state) {
+  Tree& tree = TheTree();
+  std::vector<std::string> paths;
+  for (int i = 0; i < 1000; ++i) {
+    paths.push_back("F:\\MHS\\MAIL\\GATES\\LIBRARY\\OUT\\" + tree.names[i * 7]);
+  }
+  size_t i = 0;
+  std::string host;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tree.dos->Resolve(paths[i++ % paths.size()], &host).ok());
+  }
+}
+BENCHMARK(BM_DosResolve);
+
+// The spelling on disk differs: the directory is listed (here a small one).
+void BM_DosResolveMixedCase(benchmark::State& state) {
+  Tree& tree = TheTree();
+  std::string host;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tree.dos->Resolve("F:\\MIXED\\CASE\\FILE.TXT", &host).ok());
+  }
+}
+BENCHMARK(BM_DosResolveMixedCase);
+
+std::vector<std::string> ReadAndSort(const std::string& dirPath, bool statEach) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(dirPath.c_str());
+  int dirFd = ::dirfd(dir);
+  while (struct dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    if (statEach) {
+      struct stat st;
+      benchmark::DoNotOptimize(::fstatat(dirFd, entry->d_name, &st, 0));
+    }
+    names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void BM_HostReaddirSort(benchmark::State& state) {
+  Tree& tree = TheTree();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAndSort(tree.big, false).size());
+}
+BENCHMARK(BM_HostReaddirSort)->Unit(benchmark::kMillisecond);
+
+void BM_HostReaddirStatSort(benchmark::State& state) {
+  Tree& tree = TheTree();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAndSort(tree.big, true).size());
+}
+BENCHMARK(BM_HostReaddirStatSort)->Unit(benchmark::kMillisecond);
+
+void BM_DosSearchAll(benchmark::State& state) {
+  Tree& tree = TheTree();
+  std::vector<orvik::DosDirEntry> entries;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        tree.dos->Search("F:\\MHS\\MAIL\\GATES\\LIBRARY\\OUT\\*.*", 0, &entries).ok());
+  }
+  if (entries.size() != kEntries) state.SkipWithError("wrong number of entries");
+}
+BENCHMARK(BM_DosSearchAll)->Unit(benchmark::kMillisecond);
+
+// A pattern that few names match: only those are stat'ed.
+void BM_DosSearchFew(benchmark::State& state) {
+  Tree& tree = TheTree();
+  std::vector<orvik::DosDirEntry> entries;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        tree.dos->Search("F:\\MHS\\MAIL\\GATES\\LIBRARY\\OUT\\F00001??.TXT", 0, &entries).ok());
+  }
+  if (entries.size() != 100) state.SkipWithError("wrong number of entries");
+}
+BENCHMARK(BM_DosSearchFew)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, then each DOS figure against its host baseline.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      seconds_[run.benchmark_name()] =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    Ratio("BM_DosResolve", "BM_HostStat");
+    Ratio("BM_DosResolveMixedCase", "BM_HostStat");
+    Ratio("BM_DosSearchAll", "BM_HostReaddirSort");
+    Ratio("BM_DosSearchAll", "BM_HostReaddirStatSort");
+    Ratio("BM_DosSearchFew", "BM_HostReaddirSort");
+  }
+
+ private:
+  void Ratio(const std::string& dos, const std::string& host) {
+    if (!seconds_.count(dos) || !seconds_.count(host) || seconds_[host] <= 0) return;
+    std::printf("%-24s / %-24s = %.2f\n", dos.c_str(), host.c_str(),
+                seconds_[dos] / seconds_[host]);
+  }
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,183 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/fs_errors.h"
+#include "tests/platform/host_tree.h"
+
+namespace orvik {
+namespace {
+
+using testing::HostTree;
+
+TEST(ErrnoMappingTest, HostErrorsBecomeStatusAndDosCodes) {
+  const struct {
+    int error;
+    FsOp op;
+    StatusCode code;
+    int dosCode;
+  } cases[] = {
+      {ENOSPC, FsOp::kWrite, StatusCode::kNoSpace, 39},
+      {EDQUOT, FsOp::kWrite, StatusCode::kNoSpace, 39},
+      {EACCES, FsOp::kOpen, StatusCode::kAccessDenied, 5},
+      {EPERM, FsOp::kUnlink, StatusCode::kAccessDenied, 5},
+      {EROFS, FsOp::kOpen, StatusCode::kAccessDenied, 5},
+      {ENOENT, FsOp::kOpen, StatusCode::kNotFound, 2},
+      {ENOTDIR, FsOp::kOpen, StatusCode::kNotFound, 3},
+      {EEXIST, FsOp::kOpen, StatusCode::kExists, 80},
+      {EEXIST, FsOp::kMkdir, StatusCode::kExists, 5},
+      {ENOTEMPTY, FsOp::kRmdir, StatusCode::kAccessDenied, 5},
+      {EIO, FsOp::kRead, StatusCode::kIoError, 30},
+      {EIO, FsOp::kWrite, StatusCode::kIoError, 29},
+      {EIO, FsOp::kSync, StatusCode::kIoError, 29},
+      {EIO, FsOp::kRename, StatusCode::kIoError, 31},
+      {EWOULDBLOCK, FsOp::kLock, StatusCode::kBusy, 32},
+      {EMFILE, FsOp::kOpen, StatusCode::kIoError, 4},
+      {EXDEV, FsOp::kRename, StatusCode::kNotSupported, 17},
+  };
+  for (const auto& c : cases) {
+    Status s = StatusFromErrno(c.error, c.op, "/x/y");
+    EXPECT_EQ(s.code(), c.code) << c.error << " " << FsOpName(c.op);
+    EXPECT_EQ(s.dosCode(), c.dosCode) << c.error << " " << FsOpName(c.op);
+    EXPECT_NE(s.message().find("/x/y"), std::string::npos);
+  }
+}
+
+TEST(FaultSpecTest, MalformedSpecsAreRefused) {
+  std::unique_ptr<FileSystem> real = NewRealFileSystem();
+  const struct {
+    const char* spec;
+    bool ok;
+  } cases[] = {
+      {"open:1:EIO", true},     {"write:3:ENOSPC,rename:1:exit", true},
+      {"sync:2:EACCES,", true}, {"", false},
+      {"open", false},          {"open:1", false},
+      {"open:0:EIO", false},    {"open:x:EIO", false},
+      {"opem:1:EIO", false},    {"open:1:EWHAT", false},
+      {"open:-1:EIO", false},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<FileSystem> faulty;
+    EXPECT_EQ(NewFaultFileSystem(real.get(), c.spec, &faulty).ok(), c.ok) << c.spec;
+  }
+}
+
+class RealFileSystemTest : public ::testing::Test {
+ protected:
+  RealFileSystemTest() : fs_(NewRealFileSystem()) {}
+  HostTree tree_;
+  std::unique_ptr<FileSystem> fs_;
+};
+
+TEST_F(RealFileSystemTest, OnlyTheNthCallOfTheOperationFails) {
+  tree_.File("a", "x");
+  std::unique_ptr<FileSystem> faulty;
+  ASSERT_TRUE(NewFaultFileSystem(fs_.get(), "stat:2:EIO,stat:4:ENOSPC", &faulty).ok());
+  HostFileInfo info;
+  std::vector<StatusCode> codes;
+  for (int i = 0; i < 5; ++i) codes.push_back(faulty->Stat(tree_.Path("a"), &info).code());
+  EXPECT_EQ(codes, std::vector<StatusCode>({StatusCode::kOk, StatusCode::kIoError, StatusCode::kOk,
+                                            StatusCode::kNoSpace, StatusCode::kOk}));
+  // Other operations keep their own count.
+  int fd;
+  ASSERT_TRUE(faulty->Open(tree_.Path("a"), kOpenRead, &fd).ok());
+  ASSERT_TRUE(faulty->Close(fd).ok());
+}
+
+TEST_F(RealFileSystemTest, RenameNoReplaceRefusesAnExistingName) {
+  tree_.File("from", "new");
+  tree_.File("to", "old");
+  EXPECT_EQ(fs_->RenameNoReplace(tree_.Path("from"), tree_.Path("to")).code(), StatusCode::kExists);
+  EXPECT_EQ(tree_.Read("to"), "old");
+  EXPECT_TRUE(fs_->RenameNoReplace(tree_.Path("from"), tree_.Path("free")).ok());
+  EXPECT_EQ(tree_.Read("free"), "new");
+  EXPECT_TRUE(fs_->Rename(tree_.Path("free"), tree_.Path("to")).ok());
+  EXPECT_EQ(tree_.Read("to"), "new");
+}
+
+TEST_F(RealFileSystemTest, FilesDirectoriesAndLocks) {
+  int fd;
+  ASSERT_TRUE(fs_->Open(tree_.Path("f"), kOpenWrite | kOpenCreate | kOpenExclusive, &fd).ok());
+  ASSERT_TRUE(fs_->Write(fd, "hello", 5).ok());
+  ASSERT_TRUE(fs_->Sync(fd).ok());
+  int other;
+  ASSERT_TRUE(fs_->Open(tree_.Path("f"), kOpenRead, &other).ok());
+  EXPECT_TRUE(fs_->Lock(fd, LockMode::kExclusive).ok());
+  EXPECT_EQ(fs_->Lock(other, LockMode::kShared).code(), StatusCode::kBusy);
+  EXPECT_TRUE(fs_->Lock(fd, LockMode::kUnlock).ok());
+  EXPECT_TRUE(fs_->Lock(other, LockMode::kShared).ok());
+  char buffer[8];
+  size_t got;
+  ASSERT_TRUE(fs_->Read(other, buffer, sizeof(buffer), &got).ok());
+  EXPECT_EQ(std::string(buffer, got), "hello");
+  ASSERT_TRUE(fs_->Read(other, buffer, sizeof(buffer), &got).ok());
+  EXPECT_EQ(got, 0u);
+  ASSERT_TRUE(fs_->Close(fd).ok());
+  ASSERT_TRUE(fs_->Close(other).ok());
+  EXPECT_EQ(fs_->Open(tree_.Path("f"), kOpenWrite | kOpenCreate | kOpenExclusive, &fd).code(),
+            StatusCode::kExists);
+
+  ASSERT_TRUE(fs_->MakeDirectory(tree_.Path("d")).ok());
+  std::vector<HostDirEntry> entries;
+  ASSERT_TRUE(fs_->ListDirectory(tree_.root(), &entries).ok());
+  std::vector<std::string> names;
+  for (const HostDirEntry& e : entries) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, std::vector<std::string>({"d", "f"}));
+
+  HostFileInfo info;
+  EXPECT_EQ(fs_->Stat(tree_.Path("none"), &info).code(), StatusCode::kNotFound);
+  EXPECT_EQ(fs_->ListDirectory(tree_.Path("none"), &entries).code(), StatusCode::kNotFound);
+  ASSERT_TRUE(fs_->Stat(tree_.Path("f"), &info).ok());
+  EXPECT_TRUE(info.isRegular);
+  EXPECT_EQ(info.size, 5u);
+  std::string value;
+  Status x = fs_->GetXattr(tree_.Path("f"), "user.none", &value);
+  EXPECT_TRUE(x.IsNotFound() || x.code() == StatusCode::kNotSupported) << x.message();
+
+  std::vector<HostEntryDetails> details;
+  ASSERT_TRUE(fs_->StatEntries(tree_.root(), {"f", "gone", "d"}, "user.none", &details).ok());
+  ASSERT_EQ(details.size(), 3u);
+  EXPECT_TRUE(details[0].found && details[0].info.size == 5 && !details[0].hasXattr);
+  EXPECT_FALSE(details[1].found);
+  EXPECT_TRUE(details[2].found && details[2].info.isDirectory);
+}
+
+// ORVIK_FAULT wraps the process's file system; a mistyped one stops it.
+TEST_F(RealFileSystemTest, SystemFileSystemReadsTheEnvironment) {
+  tree_.File("a");
+  const struct {
+    const char* spec;
+    int exitStatus;
+  } cases[] = {
+      {"open:2:ENOSPC", 39},  // the child exits with the DOS code of the second open
+      {"open:1:exit", 99},
+      {"open:1:EBOGUS", 2},
+  };
+  for (const auto& c : cases) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("ORVIK_FAULT", c.spec, 1);
+      FileSystem& fs = SystemFileSystem();
+      for (int i = 0; i < 3; ++i) {
+        int fd;
+        Status s = fs.Open(tree_.Path("a"), kOpenRead, &fd);
+        if (!s.ok()) _exit(s.dosCode());
+        static_cast<void>(fs.Close(fd));
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << c.spec;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitStatus) << c.spec;
+  }
+}
+
+}  // namespace
+}  // namespace orvik
