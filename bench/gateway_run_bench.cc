@@ -72,7 +72,8 @@ struct Tree {
     fs::remove_all(gateway / "OUT", ec);
     fs::create_directories(gateway / "OUT");
     std::string text;
-    for (int line = 0; line < 40; ++line) text += "A line of the message text, as people write them.\r\n";
+    for (int line = 0; line < 40; ++line)
+      text += "A line of the message text, as people write them.\r\n";
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "M%07d", i);

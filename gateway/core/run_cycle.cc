@@ -74,8 +74,7 @@ class RunCycle {
     RefreshJobStatus(gateway_);
     TakeSwitches(&setup_);
     if (setup_.debug) ORVIK_RETURN_IF_ERROR(OpenDebugWindow(gateway_));
-    ORVIK_RETURN_IF_ERROR(
-        ShowStatus(gateway_, "Orvikon - Processing requests on " + Now(" at ")));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway_, "Orvikon - Processing requests on " + Now(" at ")));
     if (gateway_.platform.console != nullptr) {
       gateway_.platform.console->screen().cursorVisible = false;
     }
@@ -201,8 +200,8 @@ class RunCycle {
 
   bool PublicHoldsAFile() {
     std::vector<DosDirEntry> entries;
-    if (!dos_.Search(PublicDirectory(setup_) + "*.*", kAttrReadOnly | kAttrHidden | kAttrSystem |
-                                                          kAttrArchive, &entries)
+    if (!dos_.Search(PublicDirectory(setup_) + "*.*",
+                     kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive, &entries)
              .ok()) {
       return false;
     }
@@ -217,7 +216,7 @@ class RunCycle {
   Dos& dos_;
   const std::string& secret_;
   MessageInHand inHand_;
-  std::string current_;  // queue file in hand; empty outside the loop
+  std::string current_;       // queue file in hand; empty outside the loop
   bool takenInHand_ = false;  // current_ was noted in the record by this run
 };
 

@@ -2,10 +2,9 @@
 // starts it (drive mapping, MV, a fixed time, no terminal). Checks what it
 // prints, what it leaves in OUT, and the files it writes, byte for byte.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,8 +115,7 @@ TEST(GatewayRunTest, CommandLines) {
     EXPECT_TRUE(HasLine(result, "Orvikon - 1 Message Processed on 12-21-1994 at 16:20:05"))
         << c.name << "\n"
         << result.out;
-    EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"MSG00001.BAD"})
-        << c.name;
+    EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"MSG00001.BAD"}) << c.name;
     EXPECT_EQ(tree.GatewayFileExists("PUBLIC/LIBRARY.DBG"), c.debugFile) << c.name;
   }
 }

@@ -56,9 +56,8 @@ TEST_F(MessageInHandTest, ReleaseKeepsEarlierDeathsOnly) {
 }
 
 TEST_F(MessageInHandTest, DamagedOrStaleEntriesAreIgnored) {
-  tree_.WriteGatewayFile("PUBLIC/INHAND.DAT",
-                         "AAA 2\r\ngarbage\r\nGONE 5\r\nBBB x\r\n~TMP 3\r\n" +
-                             std::string(3, '\0') + "\r\nbbb 1");
+  tree_.WriteGatewayFile("PUBLIC/INHAND.DAT", "AAA 2\r\ngarbage\r\nGONE 5\r\nBBB x\r\n~TMP 3\r\n" +
+                                                  std::string(3, '\0') + "\r\nbbb 1");
   MessageInHand record = Load();
   EXPECT_EQ(record.DeathsOf("AAA"), 2);
   EXPECT_EQ(record.DeathsOf("BBB"), 1);

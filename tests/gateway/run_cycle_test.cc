@@ -136,9 +136,9 @@ TEST_F(RunCycleTest, UnreadableQueueFile) {
 // ESC while an answer and its attachment are being written: neither reaches
 // IN or IPARCEL, and the request stays queued for the next run.
 TEST(RunCycleEscapeTest, EscapeWhileAnsweringLeavesNothingBehind) {
-  const std::vector<std::string> request = {"To: LIBRARY @ HQ", "From: joe @ hq",
-                                            "Subject: INDEX"};
-  for (const char* target : {"    COPY From: LIBRARY.LST", "  Building message from ATTACHED.MSG"}) {
+  const std::vector<std::string> request = {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: INDEX"};
+  for (const char* target :
+       {"    COPY From: LIBRARY.LST", "  Building message from ATTACHED.MSG"}) {
     int line = 0;
     {
       MailTree tree;

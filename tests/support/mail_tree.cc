@@ -1,6 +1,7 @@
 #include "tests/support/mail_tree.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -239,8 +238,8 @@ std::vector<std::string> MailTree::ListGatewayDirectory(const std::string& relat
 
 void MailTree::InstallKitFiles() const {
   std::error_code ec;
-  for (fs::directory_iterator it(std::string(ORVIK_SOURCE_DIR) + "/kit", ec), end;
-       !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(std::string(ORVIK_SOURCE_DIR) + "/kit", ec), end; !ec && it != end;
+       it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (!it->is_regular_file() || name == "CMakeLists.txt" || name[0] == '.') continue;
     WriteGatewayFile("PUBLIC/" + name, ReadHostFile(it->path().string()));
