@@ -3,6 +3,7 @@
 #include "common/text.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -246,8 +245,8 @@ std::vector<std::string> MailTree::ListGatewayDirectory(const std::string& relat
 
 void MailTree::InstallKitFiles() const {
   std::error_code ec;
-  for (fs::directory_iterator it(std::string(ORVIK_SOURCE_DIR) + "/kit", ec), end;
-       !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(std::string(ORVIK_SOURCE_DIR) + "/kit", ec), end; !ec && it != end;
+       it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (!it->is_regular_file() || name == "CMakeLists.txt" || name[0] == '.') continue;
     WriteGatewayFile("PUBLIC/" + name, ReadHostFile(it->path().string()));
