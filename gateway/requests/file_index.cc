@@ -20,6 +20,20 @@ std::string RequestWord(const std::string& keyword) {
   return Trim(keyword.substr(0, importSwitch));
 }
 
+std::string_view TrimView(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The name part of a key as ParseIndexKey gives it, in its own case, without
+// copying: most lines of a large index are looked at for this alone.
+std::string_view KeyNameView(std::string_view key) {
+  key = TrimView(key);
+  if (!key.empty() && key[0] == '^') key.remove_prefix(1);
+  return TrimView(key.substr(0, key.find('=')));
+}
+
 }  // namespace
 
 IndexLineKind ClassifyIndexLine(std::string_view line) {
@@ -150,6 +164,10 @@ Status RequestResolver::Feed(std::string_view line) {
   // Cheap test first: most lines match no request of the message.
   const size_t bar = line.find('|');
   if (bar == std::string_view::npos) return Status::Ok();  // empty key matches no request
+  const std::string_view name = KeyNameView(line.substr(0, bar));
+  bool wanted = false;
+  for (const std::string& word : requestWords_) wanted = wanted || EqualsIgnoreCase(word, name);
+  if (!wanted) return Status::Ok();
   const IndexEntryFields fields = SplitIndexEntry(line);
   const IndexKey key = ParseIndexKey(fields.key);
   if (key.name.empty()) return Status::Ok();

@@ -1,9 +1,12 @@
-// A DOS text file read line by line with the gateway's text line reader.
+// A DOS text file read line by line, split as the gateway's text line
+// reader splits lines, but in large blocks: the file index is read whole
+// for every message.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "common/text_line_reader.h"
+#include "common/line_splitter.h"
 #include "platform/dos_files.h"
 #include "platform/status.h"
 
@@ -11,6 +14,8 @@ namespace orvik {
 
 class TextFileReader {
  public:
+  static constexpr size_t kBlockSize = 65536;
+
   TextFileReader() = default;
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
@@ -23,7 +28,9 @@ class TextFileReader {
 
  private:
   DosFile file_;
-  TextLineReader reader_;
+  LineSplitter splitter_;
+  std::string block_;
+  uint64_t remaining_ = 0;  // bytes still to read of the size the file had when opened
 };
 
 }  // namespace orvik
