@@ -1,5 +1,6 @@
 // The gateway's run cycle against minimal programs doing the same work:
-//  - one run over 99 queued messages (the dispatch answers nothing, so the
+//  - one run over 99 queued messages whose handling is reading only (they
+//    come from the gateway's own address, so no request is answered: the
 //    work is reading each message, writing MESSAGE.WRK and setting the
 //    message aside) against a minimal program that reads the same files,
 //    writes the same MESSAGE.WRK and renames each file;
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,12 +72,13 @@ struct Tree {
     fs::remove_all(gateway / "OUT", ec);
     fs::create_directories(gateway / "OUT");
     std::string text;
-    for (int line = 0; line < 40; ++line) text += "A line of the message text, as people write them.\r\n";
+    for (int line = 0; line < 40; ++line)
+      text += "A line of the message text, as people write them.\r\n";
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "M%07d", i);
       WriteFile(gateway / "OUT" / name,
-                "SMF-70\r\nTo: LIBRARY @ HQ\r\nFrom: joe @ hq\r\nSubject: INDEX HELP\r\n"
+                "SMF-70\r\nTo: LIBRARY @ HQ\r\nFrom: LIBRARY @ HQ\r\nSubject: INDEX HELP\r\n"
                 "MCB-Options: NNNODDD\r\nConversation-ID: c-" +
                     std::to_string(i) + "\r\n\r\n" + text);
     }
@@ -189,16 +192,24 @@ void BM_TrueStart(benchmark::State& state) {
 }
 BENCHMARK(BM_TrueStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's mean real time to print the ratios.
+// Keeps each benchmark's real time (the mean, with repetitions) to print
+// the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+        times[name] = run.GetAdjustedRealTime();
+        means.insert(name);
+      } else if (run.run_type == Run::RT_Iteration && means.count(name) == 0) {
+        times[name] = run.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::set<std::string> means;
 };
 
 }  // namespace
@@ -213,8 +224,8 @@ int main(int argc, char** argv) {
     if (x == reporter.times.end() || y == reporter.times.end() || y->second <= 0) return;
     std::printf("%s / %s = %.2f\n", a, b, x->second / y->second);
   };
-  ratio("BM_GatewayRun99/real_time", "BM_MinimalRun99/real_time");
-  ratio("BM_GatewayStartEmptyQueue/real_time", "BM_TrueStart/real_time");
+  ratio("BM_GatewayRun99", "BM_MinimalRun99");
+  ratio("BM_GatewayStartEmptyQueue", "BM_TrueStart");
   benchmark::Shutdown();
   return 0;
 }

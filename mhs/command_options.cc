@@ -2,7 +2,7 @@
 
 namespace orvik::mhs {
 
-Status CommandOptions::Parse(const std::vector<OptionSpec>& specs,
+Status CommandOptions::Parse(const std::vector<OptionSpec>& known,
                              const std::vector<std::string>& arguments) {
   values_.clear();
   positionals_.clear();
@@ -25,19 +25,19 @@ Status CommandOptions::Parse(const std::vector<OptionSpec>& specs,
       name.resize(equals);
       inlineValue = true;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : specs) {
-      if (candidate.name == name) spec = &candidate;
+    const OptionSpec* option = nullptr;
+    for (const OptionSpec& candidate : known) {
+      if (candidate.name == name) option = &candidate;
     }
-    if (spec == nullptr) return Status::Invalid("unknown option --" + name);
-    if (spec->takesValue && !inlineValue) {
+    if (option == nullptr) return Status::Invalid("unknown option --" + name);
+    if (option->takesValue && !inlineValue) {
       if (i + 1 >= arguments.size()) return Status::Invalid("option --" + name + " needs a value");
       value = arguments[++i];
-    } else if (!spec->takesValue && inlineValue) {
+    } else if (!option->takesValue && inlineValue) {
       return Status::Invalid("option --" + name + " takes no value");
     }
     std::vector<std::string>& slot = values_[name];
-    if (!slot.empty() && !spec->repeatable) {
+    if (!slot.empty() && !option->repeatable) {
       return Status::Invalid("option --" + name + " given twice");
     }
     slot.push_back(value);

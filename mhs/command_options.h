@@ -20,7 +20,7 @@ struct OptionSpec {
 
 class CommandOptions {
  public:
-  Status Parse(const std::vector<OptionSpec>& specs, const std::vector<std::string>& arguments);
+  Status Parse(const std::vector<OptionSpec>& known, const std::vector<std::string>& arguments);
 
   bool Has(const std::string& name) const { return values_.count(name) != 0; }
   // The value of a single-valued option, or `fallback` when it was not given.

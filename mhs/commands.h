@@ -50,7 +50,7 @@ int UsageError(MhsContext& context, const std::string& command, const std::strin
 // Parses the options; prints the help text for --help (*done set, kExitOk)
 // or the complaint (*done set, kExitUsage).
 int ParseCommandOptions(MhsContext& context, const std::string& command, const char* help,
-                        std::vector<OptionSpec> specs, const Arguments& arguments,
+                        std::vector<OptionSpec> known, const Arguments& arguments,
                         CommandOptions* options, bool* done);
 // The mail tree from MAIL / MV; with mustExist, the mail directory and its
 // PUBLIC\NETDIR.TAB must be there.

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kHelp =
     "usage: mhs init [--host NAME] [--description TEXT] [--admin NAME]\n"
     "                [--version LETTER] [--gateway NAME]... [--user NAME]... [--force]\n"
-    "Lays out the mail directory (from MAIL, or MV\\MAIL\\):\n"
+    "Lays out the mail directory (from MAIL, or MV\\MHS\\MAIL\\):\n"
     "  PUBLIC\\NETDIR.TAB   first record: the local host (its name, description,\n"
     "                      administrator, MHS version letter); then one gateway\n"
     "                      record (kind 8) per --gateway\n"

@@ -78,10 +78,11 @@ Status ResolveMailDirectory(const Dos& dos, const char* mailValue, const char* m
   } else if (mvValue != nullptr && *mvValue != '\0') {
     *source = "MV";
     text = CleanDirectoryText(mvValue);
-    if (!text.empty()) text += "\\MAIL";
+    // MV names the directory that holds MHS: MV=F:\ gives F:\MHS\MAIL\.
+    text += "\\MHS\\MAIL";
   } else {
     return Status::Invalid(
-        "MV is not set: set MV to the MHS root as a DOS path (e.g. MV=F:\\MHS) "
+        "MV is not set: set MV to the DOS directory that holds MHS (e.g. MV=F:\\) "
         "or MAIL to the mail directory");
   }
   if (text.size() < 2 || text[1] != ':') {

@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "\n"
     "environment:\n"
     "  MAIL          the mail directory as a DOS path (F:\\MHS\\MAIL); wins over MV\n"
-    "  MV            the MHS root as a DOS path (F:\\MHS); the mail directory is MV\\MAIL\\\n"
+    "  MV            the DOS directory holding MHS (F:\\); the mail directory is MV\\MHS\\MAIL\\\n"
     "  ORVIK_DRIVES  drive letters mapped to host directories (F=/srv/mhs;G=/mnt/g)\n"
     "  ORVIK_NOW     MM-DD-YYYY HH:MM:SS: the date and time written into messages\n";
 
@@ -61,11 +61,11 @@ int UsageError(MhsContext& context, const std::string& command, const std::strin
 }
 
 int ParseCommandOptions(MhsContext& context, const std::string& command, const char* help,
-                        std::vector<OptionSpec> specs, const Arguments& arguments,
+                        std::vector<OptionSpec> known, const Arguments& arguments,
                         CommandOptions* options, bool* done) {
   *done = true;
-  specs.push_back({"help", false, false});
-  Status status = options->Parse(specs, arguments);
+  known.push_back({"help", false, false});
+  Status status = options->Parse(known, arguments);
   if (!status.ok()) return UsageError(context, command, status.message());
   if (options->Has("help")) {
     std::fputs(help, context.out);

@@ -112,6 +112,7 @@ void Dos::SetServer(const std::string& name, const std::string& hostRoot) {
 
 Status Dos::Locate(const std::string& dosPath, Location* where) const {
   *where = Location();
+  where->names.reserve(8);
   if (dosPath.empty()) {
     return Status::Error(StatusCode::kInvalidArgument, "empty path", kDosPathNotFound);
   }
@@ -211,7 +212,11 @@ Status Dos::ResolveNames(const Location& where, size_t count, std::string* hostP
   }
   // The names as programs create them: one stat when the disk agrees.
   std::string guess = where.hostRoot;
-  for (size_t i = 0; i < count; ++i) guess = HostJoin(guess, where.names[i]);
+  guess.reserve(guess.size() + kMaxDosPath);
+  for (size_t i = 0; i < count; ++i) {
+    if (guess.empty() || guess.back() != '/') guess += '/';
+    guess += where.names[i];
+  }
   Status s = fs_.Stat(guess, info);
   if (s.ok() && (count > 0 || info->isDirectory)) {
     *hostPath = std::move(guess);

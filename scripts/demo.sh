@@ -13,7 +13,7 @@ bin=$PWD/build/bin
 rm -rf demo-tree
 mkdir -p demo-tree
 export ORVIK_DRIVES="F=$PWD/demo-tree"
-export MV='F:\MHS'
+export MV='F:\'
 export ORVIK_HEADLESS=1
 export ORVIK_NOW='12-23-2026 09:30:00'
 step() { printf '\n=== %s\n' "$*"; }

@@ -8,11 +8,8 @@
 #include "gateway/core/gateway.h"
 #include "gateway/core/run_cycle.h"
 #include "gateway/core/status_screen_state.h"
-#include "platform/clock.h"
-#include "platform/command_interpreter.h"
-#include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/file_system.h"
+#include "platform/system_platform.h"
 
 int main(int argc, char** argv) {
   using namespace orvik;
@@ -23,20 +20,9 @@ int main(int argc, char** argv) {
   }
   const char* secret = std::getenv("LIBPWD");
 
-  Dos dos(SystemFileSystem(), DriveMap::FromEnvironment());
-  std::unique_ptr<Clock> clock = NewSystemClock();
-  std::unique_ptr<Console> console = OpenConsole();
-  std::unique_ptr<CommandInterpreter> shell = NewCommandInterpreter(dos);
-
+  SystemPlatform system(DriveMap::FromEnvironment());
   Gateway gateway;
-  gateway.platform.fs = &dos.fs();
-  gateway.platform.dos = &dos;
-  gateway.platform.clock = clock.get();
-  gateway.platform.console = console.get();
-  gateway.platform.shell = shell.get();
+  gateway.platform = system.platform();
   std::unique_ptr<StatusScreen> screen = NewStatusScreen(gateway);
-
-  int exitStatus = RunGateway(gateway, commandTail, secret != nullptr ? secret : "");
-  console->Close();
-  return exitStatus;
+  return RunGateway(gateway, commandTail, secret != nullptr ? secret : "");
 }

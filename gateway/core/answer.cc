@@ -111,8 +111,8 @@ Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* dire
   // The new name exists only now; it is reported after the copy.
   Status shown = ShowStatus(gateway, "    COPY To  : " + name);
   if (shown.ok()) {
-    shown = ShowStatus(gateway, "  Copied Attachment " + std::string(" ") +
-                                    std::to_string(count) + " Bytes");
+    shown = ShowStatus(
+        gateway, "  Copied Attachment " + std::string(" ") + std::to_string(count) + " Bytes");
   }
   if (!shown.ok() && answer == nullptr) (void)dos.Delete(copyPath);
   return shown;
@@ -120,8 +120,8 @@ Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* dire
 
 uint64_t FileSizeOf(Gateway& gateway, const std::string& dosPath) {
   std::vector<DosDirEntry> entries;
-  Status found = gateway.platform.dos->Search(
-      dosPath, kAttrHidden | kAttrSystem | kAttrDirectory, &entries);
+  Status found =
+      gateway.platform.dos->Search(dosPath, kAttrHidden | kAttrSystem | kAttrDirectory, &entries);
   if (!found.ok() || entries.empty()) return 0;
   return entries.front().size;
 }

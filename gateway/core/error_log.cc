@@ -22,8 +22,8 @@ std::string FormatErrorLine(const DateTime& now, int code, const std::string& su
 }
 
 Status AppendErrorLine(Gateway& gateway, int code, const std::string& subject) {
-  std::string line = FormatErrorLine(gateway.platform.clock->Now(), code,
-                                     MaskPassword(gateway.setup, subject));
+  std::string line =
+      FormatErrorLine(gateway.platform.clock->Now(), code, MaskPassword(gateway.setup, subject));
   DosFile file;
   ORVIK_RETURN_IF_ERROR(
       gateway.platform.dos->OpenAppend(PublicFile(gateway.setup, kErrorLogFile), &file));

@@ -7,7 +7,8 @@ namespace orvik {
 
 std::string TakeMailDirectory(const std::string& commandTail, GatewaySetup* setup) {
   size_t start = commandTail.find_first_not_of(" \t");
-  setup->commandLine = start == std::string::npos ? std::string() : UpperCase(commandTail.substr(start));
+  setup->commandLine =
+      start == std::string::npos ? std::string() : UpperCase(commandTail.substr(start));
   const std::string& line = setup->commandLine;
   if (line.empty()) return kNotAGatewayProcess;
   size_t gates = line.find("GATES");
@@ -24,8 +25,8 @@ std::string TakeGatewayDirectory(GatewaySetup* setup) {
   size_t drive = line.find(":\\");
   if (drive == std::string::npos || drive == 0) return kNoGatewayDirectory;
   size_t end = line.find(' ', drive);
-  std::string dir = line.substr(drive - 1, end == std::string::npos ? std::string::npos
-                                                                     : end - (drive - 1));
+  std::string dir =
+      line.substr(drive - 1, end == std::string::npos ? std::string::npos : end - (drive - 1));
   setup->gatewayDir = WithTrailingBackslash(dir);
 
   static constexpr char kGatesPath[] = "MHS\\MAIL\\GATES\\";

@@ -61,26 +61,34 @@ Status MessageInHand::TakeInHand(const std::string& name) {
   return Save();
 }
 
-Status MessageInHand::Forget(const std::string& name) {
+void MessageInHand::Forget(const std::string& name) {
   size_t before = entries_.size();
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                 [&](const auto& e) { return e.first == name; }),
                  entries_.end());
-  if (entries_.size() == before && !entries_.empty()) return Status::Ok();
-  return Save();
+  if (entries_.size() != before) changed_ = true;
 }
 
-Status MessageInHand::Release(const std::string& name) {
+void MessageInHand::Release(const std::string& name) {
   for (auto& entry : entries_) {
     if (entry.first != name) continue;
-    if (--entry.second > 0) return Save();
-    return Forget(name);
+    if (--entry.second > 0) {
+      changed_ = true;
+    } else {
+      Forget(name);
+    }
+    return;
   }
-  return Status::Ok();
+}
+
+Status MessageInHand::Finish() {
+  if (!changed_) return Status::Ok();
+  return Save();
 }
 
 Status MessageInHand::Save() {
   if (dos_ == nullptr) return Status::Ok();
+  changed_ = false;
   if (entries_.empty()) {
     if (!onDisk_) return Status::Ok();
     Status removed = dos_->Delete(path_);

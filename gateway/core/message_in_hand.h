@@ -30,11 +30,16 @@ class MessageInHand {
   // Notes `name` as in hand (with the runs that died on it so far) and writes
   // the record.
   Status TakeInHand(const std::string& name);
-  // Drops `name` and writes the record (removed when nothing is left).
-  Status Forget(const std::string& name);
+  // Drops `name`. The record on disk is brought up to date by the next
+  // TakeInHand or by Finish: until then it may still name a message that
+  // has left the queue, which Load ignores.
+  void Forget(const std::string& name);
   // Undoes TakeInHand: the run ends without dying on `name` (ESC), so the
   // runs that died on it before are all that is kept.
-  Status Release(const std::string& name);
+  void Release(const std::string& name);
+  // Writes the record as it stands at the end of a run (removed when
+  // nothing is left in it).
+  Status Finish();
 
  private:
   Status Save();
@@ -43,6 +48,7 @@ class MessageInHand {
   // name, runs that died on it (counting the run now handling it)
   std::vector<std::pair<std::string, int>> entries_;
   bool onDisk_ = false;
+  bool changed_ = false;  // entries_ differ from the record on disk
 };
 
 }  // namespace orvik

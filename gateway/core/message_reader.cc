@@ -75,8 +75,7 @@ Status CopyMessageText(Gateway& gateway, DosFile& file, uint64_t textStart) {
       if (FindIgnoreCase(line, "The following message has been deleted.") != std::string::npos) {
         message.bodyLength = 0;
         message.daVinciDeleted = true;
-        ORVIK_RETURN_IF_ERROR(
-            ShowStatus(gateway, "Another Da Vinci `Message Deleted' message!"));
+        ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "Another Da Vinci `Message Deleted' message!"));
         break;
       }
       if (end) break;
@@ -254,7 +253,6 @@ Status DecideMessage(Gateway& gateway) {
   m.listAddress = dot == std::string::npos ? 0 : static_cast<int>(dot + 1);
   return DispatchMessage(gateway);
 }
-
 
 Status ReadMessage(Gateway& gateway, const std::string& fileName) {
   gateway.message = InboundMessage();

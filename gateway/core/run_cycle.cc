@@ -74,8 +74,7 @@ class RunCycle {
     RefreshJobStatus(gateway_);
     TakeSwitches(&setup_);
     if (setup_.debug) ORVIK_RETURN_IF_ERROR(OpenDebugWindow(gateway_));
-    ORVIK_RETURN_IF_ERROR(
-        ShowStatus(gateway_, "Orvikon - Processing requests on " + Now(" at ")));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway_, "Orvikon - Processing requests on " + Now(" at ")));
     if (gateway_.platform.console != nullptr) {
       gateway_.platform.console->screen().cursorVisible = false;
     }
@@ -114,9 +113,9 @@ class RunCycle {
         ORVIK_RETURN_IF_ERROR(Dispose(name));
       }
       current_.clear();
-      ORVIK_RETURN_IF_ERROR(inHand_.Forget(name));
+      inHand_.Forget(name);
     }
-    return Status::Ok();
+    return inHand_.Finish();
   }
 
   Status Dispose(const std::string& name) {
@@ -128,7 +127,10 @@ class RunCycle {
 
   Status SetAside(const std::string& name) {
     const std::string bad = QueueFile(setup_, name + ".BAD");
-    if (dos_.Exists(bad)) ORVIK_RETURN_IF_ERROR(dos_.Delete(bad));
+    Status renamed = dos_.Rename(QueueFile(setup_, name), bad);
+    if (renamed.code() != StatusCode::kExists) return renamed;
+    // An older message of that name was set aside before: this one replaces it.
+    ORVIK_RETURN_IF_ERROR(dos_.Delete(bad));
     return dos_.Rename(QueueFile(setup_, name), bad);
   }
 
@@ -169,7 +171,8 @@ class RunCycle {
 
   // ESC: the message in hand stays queued, untouched, for the next run.
   int Cancelled() {
-    if (!current_.empty() && takenInHand_) (void)inHand_.Release(current_);
+    if (!current_.empty() && takenInHand_) inHand_.Release(current_);
+    (void)inHand_.Finish();
     RestoreScreen(gateway_);
     return 0;
   }
@@ -185,19 +188,20 @@ class RunCycle {
       // gone) is forgotten; one still queued keeps only earlier deaths.
       bool queued = dos_.Exists(QueueFile(setup_, current_));
       if (!queued || SetAside(current_).ok()) {
-        (void)inHand_.Forget(current_);
+        inHand_.Forget(current_);
       } else if (takenInHand_) {
-        (void)inHand_.Release(current_);
+        inHand_.Release(current_);
       }
     }
+    (void)inHand_.Finish();
     RestoreScreen(gateway_);
     return 0;
   }
 
   bool PublicHoldsAFile() {
     std::vector<DosDirEntry> entries;
-    if (!dos_.Search(PublicDirectory(setup_) + "*.*", kAttrReadOnly | kAttrHidden | kAttrSystem |
-                                                          kAttrArchive, &entries)
+    if (!dos_.Search(PublicDirectory(setup_) + "*.*",
+                     kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive, &entries)
              .ok()) {
       return false;
     }
@@ -212,7 +216,7 @@ class RunCycle {
   Dos& dos_;
   const std::string& secret_;
   MessageInHand inHand_;
-  std::string current_;  // queue file in hand; empty outside the loop
+  std::string current_;       // queue file in hand; empty outside the loop
   bool takenInHand_ = false;  // current_ was noted in the record by this run
 };
 

@@ -1,16 +1,14 @@
-// mhs: the MHS stand-in. Builds the platform (file-system seam, DOS layer
-// with the drives of ORVIK_DRIVES, clock) and runs one subcommand.
+// mhs: the MHS stand-in. Builds the platform (the drives of ORVIK_DRIVES,
+// checked here so a bad value is reported) and runs one subcommand.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "mhs/commands.h"
-#include "platform/clock.h"
 #include "platform/dos_files.h"
-#include "platform/file_system.h"
 #include "platform/own_path.h"
+#include "platform/system_platform.h"
 
 int main(int argc, char** argv) {
   using namespace orvik;
@@ -23,12 +21,11 @@ int main(int argc, char** argv) {
       return mhs::kExitUsage;
     }
   }
-  Dos dos(SystemFileSystem(), drives);
-  std::unique_ptr<Clock> clock = NewSystemClock();
+  SystemPlatform system(drives, SystemPlatformOptions{.console = false});
 
   mhs::MhsContext context;
-  context.dos = &dos;
-  context.clock = clock.get();
+  context.dos = &system.dos();
+  context.clock = system.platform().clock;
   context.mailValue = std::getenv("MAIL");
   context.mvValue = std::getenv("MV");
   if (!OwnExecutablePath(&context.ownPath).ok()) context.ownPath = argv[0];

@@ -18,8 +18,7 @@ namespace {
 using testing::MailTree;
 using testing::ProgramResult;
 
-const std::vector<std::string> kRequest = {"To: LIBRARY @ HQ", "From: joe @ hq",
-                                           "Subject: INDEX"};
+const std::vector<std::string> kRequest = {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: INDEX"};
 
 std::vector<std::string> Visible(const std::vector<std::string>& names) {
   std::vector<std::string> visible;
@@ -77,7 +76,8 @@ void CheckNothingPartial(const MailTree& tree, const Reference& reference, const
   for (const std::string& name : Visible(tree.ListGatewayDirectory("IPARCEL"))) {
     EXPECT_EQ(tree.ReadGatewayFile("IPARCEL/" + name), reference.attachment) << why;
   }
-  bool queued = tree.GatewayFileExists("OUT/REQUEST1") || tree.GatewayFileExists("OUT/REQUEST1.BAD");
+  bool queued =
+      tree.GatewayFileExists("OUT/REQUEST1") || tree.GatewayFileExists("OUT/REQUEST1.BAD");
   EXPECT_TRUE(queued || !in.empty()) << why << ": the request is gone without its answer";
 }
 
@@ -98,8 +98,8 @@ TEST(AnswerFaultsTest, KilledAtEveryWrite) {
     }
     ASSERT_EQ(killed.exitStatus, 99) << why << killed.err;
     CheckNothingPartial(tree, reference, why);
-    diedWritingAnswer |= tree.ListGatewayDirectory("IN").size() >
-                         Visible(tree.ListGatewayDirectory("IN")).size();
+    diedWritingAnswer |=
+        tree.ListGatewayDirectory("IN").size() > Visible(tree.ListGatewayDirectory("IN")).size();
     diedWritingCopy |= tree.ListGatewayDirectory("IPARCEL").size() >
                        Visible(tree.ListGatewayDirectory("IPARCEL")).size();
     const size_t answersBefore = Visible(tree.ListGatewayDirectory("IN")).size();

@@ -2,10 +2,9 @@
 // starts it (drive mapping, MV, a fixed time, no terminal). Checks what it
 // prints, what it leaves in OUT, and the files it writes, byte for byte.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,8 +115,7 @@ TEST(GatewayRunTest, CommandLines) {
     EXPECT_TRUE(HasLine(result, "Orvikon - 1 Message Processed on 12-21-1994 at 16:20:05"))
         << c.name << "\n"
         << result.out;
-    EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"MSG00001.BAD"})
-        << c.name;
+    EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"MSG00001.BAD"}) << c.name;
     EXPECT_EQ(tree.GatewayFileExists("PUBLIC/LIBRARY.DBG"), c.debugFile) << c.name;
   }
 }
@@ -250,6 +248,24 @@ TEST(GatewayRunTest, FixedPasswordAndPassThroughKeyword) {
   EXPECT_EQ(result.out.find("Opensesame"), std::string::npos);
   EXPECT_EQ(result.out.find("OPENSESAME"), std::string::npos);
   EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/LIBRARY.ERR").find("OPENSESAME"), std::string::npos);
+}
+
+TEST(GatewayRunTest, PasswordIsMaskedInLibraryErr) {
+  MailTree tree;
+  tree.InstallKitFiles();
+  tree.WriteGatewayFile("PUBLIC/PASSWORD.DAT", "Opensesame\r\n");
+  // An error report whose attachment is missing from OPARCEL ends the run
+  // on the error path while its subject is the message's subject.
+  tree.QueueMessage("AAA",
+                    {"To: LIBRARY @ HQ", "From: -MAISER- @ HQ", "Subject: Returned: opensesame x",
+                     "Attachment: NOSUCH", "Attachment-Name: a.txt", "Error-Report: 5 gone"},
+                    "");
+  ProgramResult result = tree.RunGateway();
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/LIBRARY.ERR"),
+            "12-21-1994    16:20:05      ERROR= 2      Returned: ******** x\r\n");
+  EXPECT_EQ(result.out.find("opensesame"), std::string::npos);
+  EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"AAA.BAD"});
 }
 
 // Header fields as the run reports them, one queued message each.

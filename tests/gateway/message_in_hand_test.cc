@@ -36,7 +36,8 @@ TEST_F(MessageInHandTest, DeathsAddUpAcrossRuns) {
     ASSERT_TRUE(record.TakeInHand("AAA").ok());  // and the run dies here
   }
   MessageInHand record = Load();
-  ASSERT_TRUE(record.Forget("AAA").ok());
+  record.Forget("AAA");
+  ASSERT_TRUE(record.Finish().ok());
   EXPECT_FALSE(tree_.GatewayFileExists("PUBLIC/INHAND.DAT"));
   EXPECT_EQ(Load().DeathsOf("AAA"), 0);
 }
@@ -46,17 +47,17 @@ TEST_F(MessageInHandTest, ReleaseKeepsEarlierDeathsOnly) {
   MessageInHand record = Load();
   ASSERT_TRUE(record.TakeInHand("BBB").ok());  // another run took BBB first
   ASSERT_TRUE(record.TakeInHand("AAA").ok());
-  ASSERT_TRUE(record.Release("AAA").ok());  // ESC: this run did not die on AAA
-  ASSERT_TRUE(record.Forget("BBB").ok());
+  record.Release("AAA");  // ESC: this run did not die on AAA
+  record.Forget("BBB");
+  ASSERT_TRUE(record.Finish().ok());
   MessageInHand next = Load();
   EXPECT_EQ(next.DeathsOf("AAA"), 1);
   EXPECT_EQ(next.DeathsOf("BBB"), 0);
 }
 
 TEST_F(MessageInHandTest, DamagedOrStaleEntriesAreIgnored) {
-  tree_.WriteGatewayFile("PUBLIC/INHAND.DAT",
-                         "AAA 2\r\ngarbage\r\nGONE 5\r\nBBB x\r\n~TMP 3\r\n" +
-                             std::string(3, '\0') + "\r\nbbb 1");
+  tree_.WriteGatewayFile("PUBLIC/INHAND.DAT", "AAA 2\r\ngarbage\r\nGONE 5\r\nBBB x\r\n~TMP 3\r\n" +
+                                                  std::string(3, '\0') + "\r\nbbb 1");
   MessageInHand record = Load();
   EXPECT_EQ(record.DeathsOf("AAA"), 2);
   EXPECT_EQ(record.DeathsOf("BBB"), 1);

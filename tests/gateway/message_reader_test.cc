@@ -41,10 +41,13 @@ TEST(HeaderEndTest, FindsTheFirstEmptyLine) {
     size_t end;
   };
   const Case cases[] = {
-      {"SMF-70\r\nTo: a\r\n\r\nbody", 17}, {"SMF-70\nTo: a\n\nbody", 14},
-      {"A\n\r\nB\n\nC", 4},                 {"\n\n", 2},
-      {"SMF-70\r\nTo: a\r\n", std::string::npos}, {"", std::string::npos},
-      {"A\r\r\nB", std::string::npos},      // CR CR LF is not an empty line
+      {"SMF-70\r\nTo: a\r\n\r\nbody", 17},
+      {"SMF-70\nTo: a\n\nbody", 14},
+      {"A\n\r\nB\n\nC", 4},
+      {"\n\n", 2},
+      {"SMF-70\r\nTo: a\r\n", std::string::npos},
+      {"", std::string::npos},
+      {"A\r\r\nB", std::string::npos},  // CR CR LF is not an empty line
   };
   for (const Case& c : cases) EXPECT_EQ(HeaderEnd(c.text), c.end) << c.text;
 }
@@ -54,9 +57,17 @@ TEST(LeadingNumberTest, ReadsTheNumberAtTheStart) {
     const char* text;
     int value;
   };
-  const Case cases[] = {{"5 Unknown user", 5}, {"  12", 12},  {"2.6 late", 3}, {"2.4", 2},
-                        {"-3 x", -3},          {"0", 0},      {"0 fine", 0},   {"abc 5", 0},
-                        {"", 0},               {".", 0},      {"+7", 7},
+  const Case cases[] = {{"5 Unknown user", 5},
+                        {"  12", 12},
+                        {"2.6 late", 3},
+                        {"2.4", 2},
+                        {"-3 x", -3},
+                        {"0", 0},
+                        {"0 fine", 0},
+                        {"abc 5", 0},
+                        {"", 0},
+                        {".", 0},
+                        {"+7", 7},
                         {"99999999999999", 2147483647}};
   for (const Case& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.value) << c.text;
 }
@@ -68,17 +79,22 @@ TEST_F(MessageReaderTest, ReplyAddressPrecedence) {
     const char* reply;
   };
   const Case cases[] = {
-      {"RepliesToBeforeFrom", {"From: joe @ hq", "Replies-To: desk @ hq", "To: LIBRARY @ HQ"},
+      {"RepliesToBeforeFrom",
+       {"From: joe @ hq", "Replies-To: desk @ hq", "To: LIBRARY @ HQ"},
        "desk @ hq"},
       {"ResentByCutAtSemicolon",
-       {"Re-Sent-By: ann @ hq ; 12-21-1994", "From: joe @ hq", "To: LIBRARY @ HQ"}, "ann @ hq"},
-      {"ResentByBeforeFrom", {"From: joe @ hq", "Re-Sent-By: ann @ hq", "To: LIBRARY @ HQ"},
+       {"Re-Sent-By: ann @ hq ; 12-21-1994", "From: joe @ hq", "To: LIBRARY @ HQ"},
+       "ann @ hq"},
+      {"ResentByBeforeFrom",
+       {"From: joe @ hq", "Re-Sent-By: ann @ hq", "To: LIBRARY @ HQ"},
        "ann @ hq"},
       {"FromWithoutAtAndNoSender", {"From: joe", "To: LIBRARY @ HQ"}, ""},
-      {"FromWithoutAtTakesSender", {"From: joe", "Sender: joe @ hq", "To: LIBRARY @ HQ"},
+      {"FromWithoutAtTakesSender",
+       {"From: joe", "Sender: joe @ hq", "To: LIBRARY @ HQ"},
        "joe @ hq"},
       {"RepliesToWithoutAtTakesSender",
-       {"Replies-To: desk", "From: joe @ hq", "Sender: s @ hq", "To: LIBRARY @ HQ"}, "s @ hq"},
+       {"Replies-To: desk", "From: joe @ hq", "Sender: s @ hq", "To: LIBRARY @ HQ"},
+       "s @ hq"},
       {"NoSenderAtAll", {"To: LIBRARY @ HQ"}, ""},
   };
   for (const Case& c : cases) {
@@ -89,10 +105,10 @@ TEST_F(MessageReaderTest, ReplyAddressPrecedence) {
 }
 
 TEST_F(MessageReaderTest, KeywordsAreFoundAnywhereAndTheFirstWins) {
-  ASSERT_TRUE(Process(SmfMessage({"In-Reply-To: <1@hq>", "To: LIBRARY @ HQ", "From: joe @ hq",
-                                  "Subject:"},
-                                 ""))
-                  .ok());
+  ASSERT_TRUE(
+      Process(
+          SmfMessage({"In-Reply-To: <1@hq>", "To: LIBRARY @ HQ", "From: joe @ hq", "Subject:"}, ""))
+          .ok());
   EXPECT_EQ(message().toValue, "<1@hq>");
   EXPECT_EQ(message().subject, "");
   EXPECT_EQ(message().request, "");
@@ -167,7 +183,8 @@ TEST_F(MessageReaderTest, AttachmentLineMustStartALine) {
   };
   const Case cases[] = {
       {{"To: L @ HQ", "X-Attachment: WRONG", "Attachment: PARCEL1", "Attachment-Name: a.txt"},
-       "PARCEL1", "a.txt"},
+       "PARCEL1",
+       "a.txt"},
       {{"To: L @ HQ", "X-Attachment: WRONG"}, "", ""},
       {{"To: L @ HQ", "Attachment-Name: b.txt", "Attachment: P2"}, "P2", "b.txt"},
   };
@@ -180,11 +197,11 @@ TEST_F(MessageReaderTest, AttachmentLineMustStartALine) {
 
 TEST_F(MessageReaderTest, OptionsAndCarriedLines) {
   harness_.setup().passThroughKeyword = "X-Ticket:";
-  ASSERT_TRUE(Process(SmfMessage({"To: LIBRARY @ HQ", "From: joe @ hq", "MCB-Options: NNNODDD",
-                                  "Conversation-ID: c-77", "X-Ticket: 4711",
-                                  "Error-Report: 0 fine"},
-                                 ""))
-                  .ok());
+  ASSERT_TRUE(
+      Process(SmfMessage({"To: LIBRARY @ HQ", "From: joe @ hq", "MCB-Options: NNNODDD",
+                          "Conversation-ID: c-77", "X-Ticket: 4711", "Error-Report: 0 fine"},
+                         ""))
+          .ok());
   EXPECT_TRUE(message().noErrorAck);
   EXPECT_EQ(message().conversationLine, "Conversation-ID: c-77");
   EXPECT_EQ(message().passThroughLine, "X-Ticket: 4711");
@@ -192,17 +209,17 @@ TEST_F(MessageReaderTest, OptionsAndCarriedLines) {
   EXPECT_EQ(message().errorReportText, "0 fine");
   EXPECT_TRUE(harness_.Showed("  No Acknowledgement on Errors"));
 
-  ASSERT_TRUE(Process(SmfMessage({"To: LIBRARY @ HQ", "From: -MAISER- @ hq",
-                                  "Error-Report: 12 No such user"},
-                                 ""))
-                  .ok());
+  ASSERT_TRUE(
+      Process(SmfMessage(
+                  {"To: LIBRARY @ HQ", "From: -MAISER- @ hq", "Error-Report: 12 No such user"}, ""))
+          .ok());
   EXPECT_EQ(message().errorReportCode, 12);
   EXPECT_TRUE(harness_.Showed("  Error-Report:  12"));
 }
 
 TEST_F(MessageReaderTest, MessageFromTheGatewayItselfIsNotHandled) {
-  tree_.WriteGatewayFile("OUT/MSG00001",
-                         SmfMessage({"To: LIBRARY@HQ", "From: library @ hq", "Subject: INDEX"}, ""));
+  tree_.WriteGatewayFile(
+      "OUT/MSG00001", SmfMessage({"To: LIBRARY@HQ", "From: library @ hq", "Subject: INDEX"}, ""));
   ASSERT_TRUE(ProcessMessage(harness_.gateway(), "MSG00001").ok());
   EXPECT_FALSE(message().handled);
   EXPECT_TRUE(harness_.Showed("ERROR: Can't Send Message to library @ hq"));
@@ -252,7 +269,8 @@ TEST_F(MessageReaderTest, HostileInputIsReadWhole) {
   for (int i = 0; i < 4096; ++i) text += std::string(1000, 'x') + (i % 3 == 0 ? "\r" : "\r\n");
   text += std::string(3, '\0');
   ASSERT_TRUE(
-      Process(SmfMessage({"To: LIBRARY @ HQ", "X-Long: " + longLine, "Subject: \rodd"}, text)).ok());
+      Process(SmfMessage({"To: LIBRARY @ HQ", "X-Long: " + longLine, "Subject: \rodd"}, text))
+          .ok());
   EXPECT_EQ(message().toValue, "LIBRARY @ HQ");
   EXPECT_GT(message().bodyLength, 4000u * 1000u);
   EXPECT_LE(WorkFile().size(), text.size() + 2 * 4096 + 2);

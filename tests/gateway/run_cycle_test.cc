@@ -98,6 +98,73 @@ TEST_F(RunCycleTest, QueueFileVanishingDuringTheRun) {
   EXPECT_FALSE(tree_.GatewayFileExists("PUBLIC/INHAND.DAT"));
 }
 
+// Fails every read of OUT\AAA as a damaged disk would.
+class UnreadableFileSystem : public testing::SwitchableFileSystem {
+ public:
+  UnreadableFileSystem(FileSystem* real, std::string path)
+      : SwitchableFileSystem(real), path_(path) {}
+  Status Open(const std::string& path, unsigned flags, int* fd) override {
+    Status opened = SwitchableFileSystem::Open(path, flags, fd);
+    if (opened.ok() && path == path_) fd_ = *fd;
+    return opened;
+  }
+  Status Read(int fd, void* buffer, size_t n, size_t* got) override {
+    if (fd == fd_) return Status::IoError("read fault");
+    return SwitchableFileSystem::Read(fd, buffer, n, got);
+  }
+  Status Close(int fd) override {
+    if (fd == fd_) fd_ = -1;
+    return SwitchableFileSystem::Close(fd);
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+TEST_F(RunCycleTest, UnreadableQueueFile) {
+  UnreadableFileSystem unreadable(&harness_.realFileSystem(), tree_.GatewayPath("OUT/AAA"));
+  harness_.UseFileSystem(&unreadable);
+  EXPECT_EQ(Run(), 0);
+  harness_.UseFileSystem(nullptr);
+  EXPECT_EQ(harness_.statusLines.back().rfind("Error 29: ", 0), 0u) << harness_.statusLines.back();
+  EXPECT_EQ(tree_.ReadGatewayFile("PUBLIC/LIBRARY.ERR"),
+            "12-21-1994    16:20:05      ERROR= 29     \r\n");
+  EXPECT_EQ(Out(), (std::vector<std::string>{"AAA.BAD", "BBB", "CCC"}));
+}
+
+// ESC while an answer and its attachment are being written: neither reaches
+// IN or IPARCEL, and the request stays queued for the next run.
+TEST(RunCycleEscapeTest, EscapeWhileAnsweringLeavesNothingBehind) {
+  const std::vector<std::string> request = {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: INDEX"};
+  for (const char* target :
+       {"    COPY From: LIBRARY.LST", "  Building message from ATTACHED.MSG"}) {
+    int line = 0;
+    {
+      MailTree tree;
+      tree.InstallKitFiles();
+      tree.QueueMessage("AAA", request, "");
+      GatewayHarness harness(tree);
+      ASSERT_EQ(RunGateway(harness.gateway(), tree.GatewayDirDos(), ""), 0);
+      auto at = std::find(harness.statusLines.begin(), harness.statusLines.end(), target);
+      ASSERT_NE(at, harness.statusLines.end()) << target;
+      line = static_cast<int>(at - harness.statusLines.begin()) + 1;
+    }
+    MailTree tree;
+    tree.InstallKitFiles();
+    tree.QueueMessage("AAA", request, "");
+    GatewayHarness harness(tree);
+    for (int i = 1; i < line; ++i) harness.keyboard().Push({Key::kChar, 'x'});
+    harness.keyboard().Push({Key::kEscape, 0});
+    EXPECT_EQ(RunGateway(harness.gateway(), tree.GatewayDirDos(), ""), 0);
+    EXPECT_EQ(harness.statusLines.back(), "  Terminated By User") << target;
+    EXPECT_TRUE(tree.ListGatewayDirectory("IN").empty()) << target;
+    EXPECT_TRUE(tree.ListGatewayDirectory("IPARCEL").empty()) << target;
+    EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"AAA"}) << target;
+    EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/INHAND.DAT")) << target;
+  }
+}
+
 // Notes, in order, the renames into IN, the flushes to disk and the removal
 // of queue files.
 class RecordingFileSystem : public testing::SwitchableFileSystem {

@@ -1,5 +1,5 @@
 // Fixture for the mhs end-to-end tests: an empty temporary drive F: with
-// MV=F:\MHS, laid out by the real `mhs init` (host HQ, administrator ADMIN,
+// MV=F:\, laid out by the real `mhs init` (host HQ, administrator ADMIN,
 // gateway LIBRARY, users BOB and CAROL), and the means to run mhs on it.
 #pragma once
 

@@ -1,8 +1,8 @@
 #include "tests/support/gateway_harness.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orvik::testing {
 

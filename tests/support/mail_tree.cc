@@ -1,6 +1,9 @@
 #include "tests/support/mail_tree.h"
 
+#include "common/text.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -201,10 +202,15 @@ std::string MailTree::GatewayDirDos() const {
 }
 
 std::string MailTree::MhsRootDos() const {
+  // MV names the directory that holds MHS\MAIL ("F:\" for F:\MHS\MAIL); a
+  // mail directory elsewhere is named by MAIL instead (see Environment).
   std::string path = options_.mailPath;
-  size_t cut = path.rfind('\\');
-  path = cut == std::string::npos ? std::string() : path.substr(0, cut);
+  if (IsBelowMhsMail()) path.resize(path.size() - std::string("MHS\\MAIL").size());
   return std::string(1, options_.drive) + ":\\" + path;
+}
+
+bool MailTree::IsBelowMhsMail() const {
+  return orvik::EndsWithIgnoreCase(options_.mailPath, "MHS\\MAIL");
 }
 
 std::string MailTree::HostPath(const std::string& relative) const {
@@ -239,8 +245,8 @@ std::vector<std::string> MailTree::ListGatewayDirectory(const std::string& relat
 
 void MailTree::InstallKitFiles() const {
   std::error_code ec;
-  for (fs::directory_iterator it(std::string(ORVIK_SOURCE_DIR) + "/kit", ec), end;
-       !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(std::string(ORVIK_SOURCE_DIR) + "/kit", ec), end; !ec && it != end;
+       it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (!it->is_regular_file() || name == "CMakeLists.txt" || name[0] == '.') continue;
     WriteGatewayFile("PUBLIC/" + name, ReadHostFile(it->path().string()));
@@ -258,6 +264,7 @@ std::string MailTree::QueueMessage(const std::string& name,
 std::vector<std::string> MailTree::Environment(const std::vector<std::string>& extra) const {
   std::vector<std::string> env = {"ORVIK_DRIVES=" + DriveMapping(), "MV=" + MhsRootDos(),
                                   "ORVIK_NOW=" + now, "ORVIK_HEADLESS=1"};
+  if (!IsBelowMhsMail()) env.push_back("MAIL=" + std::string(1, options_.drive) + ":\\" + options_.mailPath);
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
 }

@@ -77,6 +77,7 @@ class MailTree {
   std::string GatewayDirDos() const;
   // "F:\MHS" (the MHS root, as MV holds it): the mail path without its last component.
   std::string MhsRootDos() const;
+  bool IsBelowMhsMail() const;
 
   // Host paths: below the drive root, the mail directory, the gateway directory.
   // `relative` uses "/" (or "\") between components.
