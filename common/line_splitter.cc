@@ -1,6 +1,7 @@
 #include "common/line_splitter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvik {
 
@@ -8,6 +9,16 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
+
+// Position of the first CR or LF in data[from, end), or end. Two memchr
+// scans beat a byte loop: this is the reader's hot path on large indexes.
+size_t FindLineEnd(const char* data, size_t from, size_t end) {
+  if (from >= end) return end;
+  const void* cr = std::memchr(data + from, kCr, end - from);
+  size_t limit = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : end;
+  const void* lf = limit > from ? std::memchr(data + from, kLf, limit - from) : nullptr;
+  return lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) : limit;
+}
 }  // namespace
 
 void LineSplitter::Feed(std::string_view block) {
@@ -44,14 +55,16 @@ bool LineSplitter::Next(std::string* line) {
   size_t scan = available < kMaxLineLength + 1 ? available : kMaxLineLength + 1;
   // Bytes already searched for a line end are not searched again, so a long
   // line arriving in small blocks costs no more than one search.
-  for (size_t i = std::max(position_, scanned_); i < position_ + scan; ++i) {
+  const char* data = buffer_.data();
+  size_t end = position_ + scan;
+  for (size_t i = FindLineEnd(data, std::max(position_, scanned_), end); i < end;
+       i = FindLineEnd(data, i + 1, end)) {
     char c = buffer_[i];
     if (c == kLf) {
       line->assign(buffer_, position_, i - position_);
       position_ = i + 1;
       return true;
     }
-    if (c != kCr) continue;
     if (i + 1 == buffer_.size()) {
       if (!finished_) {  // CR CR or CR LF is decided by the next byte
         scanned_ = i;

@@ -258,8 +258,12 @@ class PendingFile {
   Status Publish(const std::string& dosPath);
   // As Publish, to a fresh unique name (as CreateUnique) in dosDir, retried
   // with new names while taken; *name receives the bare name. Any failure
-  // abandons the file.
-  Status PublishUnique(const std::string& dosDir, std::string* name);
+  // abandons the file. With kDeferred the directory is not fsynced: the
+  // content is on disk before the name appears, and the caller makes the
+  // name durable later (a SyncFileSystem covering many files at once).
+  enum class DirectorySync { kNow, kDeferred };
+  Status PublishUnique(const std::string& dosDir, std::string* name,
+                       DirectorySync directorySync = DirectorySync::kNow);
   // Removes the temporary file.
   void Abandon();
   bool active() const { return dos_ != nullptr; }

@@ -123,7 +123,8 @@ Status PendingFile::Publish(const std::string& dosPath) {
   return Status::Ok();
 }
 
-Status PendingFile::PublishUnique(const std::string& dosDir, std::string* name) {
+Status PendingFile::PublishUnique(const std::string& dosDir, std::string* name,
+                                  DirectorySync directorySync) {
   name->clear();
   if (!active()) return NotPending();
   Status s = Finish(file_);
@@ -154,7 +155,7 @@ Status PendingFile::PublishUnique(const std::string& dosDir, std::string* name) 
   }
   tempHostPath_.clear();
   dos_ = nullptr;
-  s = SyncDirectory(fs, hostDir);
+  if (directorySync == DirectorySync::kNow) s = SyncDirectory(fs, hostDir);
   if (!s.ok()) {
     static_cast<void>(fs.Unlink(hostPath));
     return DosError(s, absolute);

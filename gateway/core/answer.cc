@@ -34,7 +34,10 @@ void Answer::NoteAttachment(const std::string& dosPath) { attachments_.push_back
 Status Answer::Close(std::string* name) {
   if (!file_.active()) return NotOpen();
   std::string published;
-  Status status = file_.PublishUnique(InDirectory(gateway_->setup), &published);
+  // The name is made durable with the rest of the message's answers before
+  // the request leaves OUT (one file-system sync instead of one per file).
+  Status status = file_.PublishUnique(InDirectory(gateway_->setup), &published,
+                                      PendingFile::DirectorySync::kDeferred);
   if (!status.ok()) {
     Abandon();
     return status;
@@ -102,7 +105,8 @@ Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* dire
   ORVIK_RETURN_IF_ERROR(in.Close());
 
   std::string name;
-  ORVIK_RETURN_IF_ERROR(copy.PublishUnique(targetDir, &name));
+  ORVIK_RETURN_IF_ERROR(
+      copy.PublishUnique(targetDir, &name, PendingFile::DirectorySync::kDeferred));
   ++gateway.publishedFiles;
   const std::string copyPath = targetDir + name;
   if (answer != nullptr) answer->NoteAttachment(copyPath);

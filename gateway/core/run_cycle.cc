@@ -119,9 +119,9 @@ class RunCycle {
   }
 
   Status Dispose(const std::string& name) {
-    if (!gateway_.message.handled) return SetAside(name);
     // The request leaves the queue only once its answers are on disk.
     if (gateway_.publishedFiles > 0) ORVIK_RETURN_IF_ERROR(SyncAnswers());
+    if (!gateway_.message.handled) return SetAside(name);
     return dos_.Delete(QueueFile(setup_, name));
   }
 
@@ -142,11 +142,17 @@ class RunCycle {
     return SetAside(name);
   }
 
+  // Answers are published without a directory sync each; one sync of the
+  // file systems holding IN and IPARCEL makes all their names durable.
   Status SyncAnswers() {
+    ORVIK_RETURN_IF_ERROR(SyncFileSystemOf(InDirectory(setup_)));
+    return SyncFileSystemOf(InParcelDirectory(setup_));
+  }
+
+  Status SyncFileSystemOf(std::string dosDir) {
+    if (dosDir.size() > 3 && dosDir.back() == '\\') dosDir.pop_back();
     std::string hostDir;
-    std::string inDir = InDirectory(setup_);
-    inDir.pop_back();
-    ORVIK_RETURN_IF_ERROR(dos_.Resolve(inDir, &hostDir));
+    ORVIK_RETURN_IF_ERROR(dos_.Resolve(dosDir, &hostDir));
     FileSystem& fs = dos_.fs();
     int fd = -1;
     ORVIK_RETURN_IF_ERROR(fs.Open(hostDir, kOpenRead | kOpenDirectory, &fd));
