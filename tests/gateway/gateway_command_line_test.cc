@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace orvik {
 namespace {
 
@@ -19,6 +21,9 @@ struct CommandLineCase {
   bool debug;
   bool step;
 };
+
+// Test names then show the case's name, not the record's bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 const CommandLineCase kCases[] = {
     {"DebugAndStep", "F:\\MHS\\MAIL\\GATES\\LIBRARY\\ DEBUG STEP", "",
