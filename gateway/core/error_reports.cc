@@ -39,7 +39,9 @@ Status SendReadReceipt(Gateway& gateway) {
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Importance: Low"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Addresses-referred-to: " + message.ownAddress));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("In-Reply-To: " + message.messageId));
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: Message Read: " + message.subject));
+  // The receipt is mail of its own: a direct request's password stays out of it.
+  ORVIK_RETURN_IF_ERROR(
+      answer.WriteLine("Subject: Message Read: " + MaskPassword(setup, message.subject)));
   ORVIK_RETURN_IF_ERROR(WriteCarriedHeaderLines(message, answer));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine(setup.displayName + " at " + setup.hostDescription +
                                          " has received your request."));

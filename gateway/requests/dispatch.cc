@@ -93,11 +93,7 @@ Status AnswerDirectRequest(Gateway& gateway, TemplateValues& values, std::string
   ORVIK_RETURN_IF_ERROR(PrepareDirectRequest(
       std::move(subject), gateway.setup,
       [&gateway](bool* moved) { return MoveActivityLog(gateway, moved); }, &work, &values));
-  Answer answer;
-  DosFile log;
-  ORVIK_RETURN_IF_ERROR(ExecuteRequest(gateway, work, values, &answer, &log));
-  ORVIK_RETURN_IF_ERROR(answer.Close());
-  return log.Close();
+  return AnswerRequest(gateway, work, values);
 }
 
 }  // namespace

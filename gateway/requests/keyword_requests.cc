@@ -54,11 +54,7 @@ Status AnswerOneRequest(Gateway& gateway, TemplateValues& values, const RequestE
     work.execSwitch = true;
     work.attachmentBaseName = entry.keyword.substr(0, 8);
   }
-  Answer answer;
-  DosFile log;
-  ORVIK_RETURN_IF_ERROR(ExecuteRequest(gateway, work, values, &answer, &log));
-  ORVIK_RETURN_IF_ERROR(answer.Close());
-  return log.Close();
+  return AnswerRequest(gateway, work, values);
 }
 
 }  // namespace

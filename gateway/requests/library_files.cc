@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/text.h"
+
 namespace orvik {
 namespace {
 
@@ -12,9 +14,19 @@ bool HasDrive(std::string_view path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
 }  // namespace
 
 std::string LibraryPath(const GatewaySetup& setup, std::string_view path) {
+  if (HasDrive(path) && (path.size() == 2 || !IsSeparator(path[2]))) {
+    // "D:NAME" is relative to the drive's current directory, which the
+    // gateway changes while it works: on the mail drive it means PUBLIC,
+    // on any other drive its root.
+    const std::string drive = UpperCase(path.substr(0, 2));
+    if (drive == UpperCase(setup.mailDrive)) return PublicFile(setup, std::string(path.substr(2)));
+    return drive + "\\" + std::string(path.substr(2));
+  }
   if (path.empty() || HasDrive(path) || path.substr(0, 2) == "\\\\") return std::string(path);
   if (path[0] == '\\' || path[0] == '/') return setup.mailDrive + std::string(path);
   return PublicFile(setup, std::string(path));

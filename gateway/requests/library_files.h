@@ -23,8 +23,9 @@ inline constexpr char kMovedLogFile[] = "-LIBRARY.LOG";
 inline constexpr char kLibraryConfigFile[] = "CONFIG.LIB";
 
 // The DOS path a library path stands for: as written when it has a drive
-// (or is a UNC path), on the mail drive when it begins with "\", otherwise
-// below the gateway's PUBLIC directory. Empty stays empty.
+// and a root (or is a UNC path), on the mail drive when it begins with "\",
+// otherwise below the gateway's PUBLIC directory ("D:NAME" on another drive:
+// below that drive's root). Empty stays empty.
 std::string LibraryPath(const GatewaySetup& setup, std::string_view path);
 
 bool HasWildcards(std::string_view path);

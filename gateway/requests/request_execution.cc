@@ -113,4 +113,12 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
   return BuildFromTemplate(gateway, work.templatePath, values, *answer);
 }
 
+Status AnswerRequest(Gateway& gateway, RequestWork& work, TemplateValues& values) {
+  Answer answer;
+  DosFile log;
+  ORVIK_RETURN_IF_ERROR(ExecuteRequest(gateway, work, values, &answer, &log));
+  ORVIK_RETURN_IF_ERROR(answer.Close());
+  return log.Close();
+}
+
 }  // namespace orvik

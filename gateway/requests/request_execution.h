@@ -20,6 +20,8 @@ inline constexpr std::string_view kFailedStatusLine = "        Status: FAILED (E
 
 Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& values, Answer* answer,
                       DosFile* log);
+// ExecuteRequest on an answer and a log entry of its own, both closed after it.
+Status AnswerRequest(Gateway& gateway, RequestWork& work, TemplateValues& values);
 
 // Sets `handled` and chooses the template: WILDCOPY.MSG for a COPY of a name
 // with wildcards, NOTFOUND.MSG for a missing target, else ATTACHED.MSG (or

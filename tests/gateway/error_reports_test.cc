@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "tests/gateway/library_tree.h"
 
 namespace orvik::testing {
@@ -35,6 +36,27 @@ TEST_F(ErrorReportsTest, RegisteredMailGetsAReceiptAndItsAnswers) {
   EXPECT_NE(tree_.AnswerWithSubject("REPORT: Annual report"), "");
   EXPECT_NE(tree_.AnswerWithSubject("Orvikon Error Report"), "");
   EXPECT_EQ(tree_.Answers().size(), 3u);
+}
+
+// The receipt travels as mail of its own (and may come back in an MHS error
+// report): the password of a direct request stays out of it.
+TEST_F(ErrorReportsTest, ReceiptOfADirectRequestHidesThePassword) {
+  tree_.WriteGatewayFile("PUBLIC/PASSWORD.DAT", "secret");
+  tree_.QueueMessage("MSG1",
+                     {"From: pat @ sales", "To: LIBRARY @ HQ", "Subject: Secret = REPORT.TXT",
+                      "MCB-Options: NYYNNNN", "Message-ID: ID-43"},
+                     "");
+  tree_.RunOnce();
+  EXPECT_EQ(
+      tree_.AnswerWithSubject("Message Read: ******** = REPORT.TXT"),
+      CrLfLines({"SMF-70", "To: pat @ sales", "From: LIBRARY @ HQ (Orvikon)",
+                 "MCB-Options: NNNODDD", "Importance: Low", "Addresses-referred-to: LIBRARY @ HQ",
+                 "In-Reply-To: ID-43", "Subject: Message Read: ******** = REPORT.TXT", "",
+                 "Orvikon at Head Office has received your request."}));
+  EXPECT_NE(tree_.AnswerWithSubject("COPY: REPORT.TXT"), "");
+  for (const AnswerFile& answer : tree_.Answers()) {
+    EXPECT_EQ(UpperCase(answer.text).find("SECRET"), std::string::npos) << answer.text;
+  }
 }
 
 TEST_F(ErrorReportsTest, OptionLettersDecideReceiptsAndReports) {

@@ -100,11 +100,20 @@ TEST_F(PasswordRequestsTest, TargetsThatCannotBeSent) {
 }
 
 TEST_F(PasswordRequestsTest, RelativePathsStartInPublic) {
+  tree_.Public("LIBRARY.DAT", {"REPORT|Annual report|REPORT.TXT", "SAME|Same file|F:REPORT.TXT"});
   tree_.Request("MSG1", "secret=REPORT.TXT");
   tree_.Request("MSG2", "secret=..\\..\\..\\..\\..\\..\\..\\LIB\\A.TXT");
+  // A drive without a directory is relative too: the mail drive's current
+  // directory changes while the gateway works, PUBLIC does not.
+  tree_.Request("MSG3", "secret=F:REPORT.TXT");
+  tree_.Request("MSG4", "SAME");
   tree_.RunOnce();
   std::string attached;
   tree_.AnswerWithSubject("COPY: REPORT.TXT", &attached);
+  EXPECT_EQ(attached, "report\r\n");
+  tree_.AnswerWithSubject("COPY: F:REPORT.TXT", &attached);
+  EXPECT_EQ(attached, "report\r\n");
+  tree_.AnswerWithSubject("SAME: Same file", &attached);
   EXPECT_EQ(attached, "report\r\n");
   // ".." never climbs above the drive's root.
   tree_.AnswerWithSubject("COPY: ..\\..\\..\\..\\..\\..\\..\\LIB\\A.TXT", &attached);
