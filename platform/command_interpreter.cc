@@ -119,8 +119,7 @@ Status Interpreter::OpenOutput(const std::string& name, bool append, Handle* han
   ORVIK_RETURN_IF_ERROR(dos_.ResolveForCreate(name, &hostPath).WithContext(context));
   // A read-only file is never written, even where the host would allow it.
   HostFileInfo info;
-  if (dos_.fs().Stat(hostPath, &info).ok() &&
-      (!info.isRegular || (info.mode & kOwnerWrite) == 0)) {
+  if (dos_.fs().Stat(hostPath, &info).ok() && (!info.isRegular || (info.mode & kOwnerWrite) == 0)) {
     return AccessDenied(context);
   }
   unsigned flags = kOpenWrite | kOpenCreate | (append ? kOpenAppend : kOpenTruncate);
