@@ -52,6 +52,12 @@ int UsageError(MhsContext& context, const std::string& command, const std::strin
 int ParseCommandOptions(MhsContext& context, const std::string& command, const char* help,
                         std::vector<OptionSpec> known, const Arguments& arguments,
                         CommandOptions* options, bool* done);
+// As ParseCommandOptions for a command that holds PUBLIC\MAISER00.DAT: the
+// options `known` and --wait SECONDS, whose value (the default wait when it
+// is not given) goes to *waitSeconds; a bad value is a usage error.
+int ParseMarkerCommandOptions(MhsContext& context, const std::string& command, const char* help,
+                              std::vector<OptionSpec> known, const Arguments& arguments,
+                              CommandOptions* options, double* waitSeconds, bool* done);
 // The mail tree from MAIL / MV; with mustExist, the mail directory and its
 // PUBLIC\NETDIR.TAB must be there.
 Status OpenMailTree(MhsContext& context, bool mustExist, MailTree* tree);

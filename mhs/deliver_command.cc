@@ -237,17 +237,13 @@ void PrintSummary(MhsContext& context, const DeliveryCounts& counts) {
 int DeliverCommand(MhsContext& context, const Arguments& arguments) {
   const std::string command = "deliver";
   CommandOptions options;
+  double waitSeconds = 0;
   bool done = false;
-  int exit = ParseCommandOptions(context, command, kHelp, {{"wait", true, false}}, arguments,
-                                 &options, &done);
+  int exit = ParseMarkerCommandOptions(context, command, kHelp, {}, arguments, &options,
+                                       &waitSeconds, &done);
   if (done) return exit;
   if (!options.positionals().empty()) {
     return UsageError(context, command, "unexpected argument \"" + options.positionals()[0] + "\"");
-  }
-  double waitSeconds = kDefaultMarkerWaitSeconds;
-  if (options.Has("wait")) {
-    Status status = ParseSeconds(options.Value("wait"), &waitSeconds);
-    if (!status.ok()) return UsageError(context, command, status.message());
   }
 
   Dos& dos = *context.dos;

@@ -1,6 +1,8 @@
 #include <cstdlib>
+#include <utility>
 
 #include "mhs/commands.h"
+#include "mhs/running_marker.h"
 
 namespace orvik::mhs {
 
@@ -73,6 +75,20 @@ int ParseCommandOptions(MhsContext& context, const std::string& command, const c
   }
   *done = false;
   return kExitOk;
+}
+
+int ParseMarkerCommandOptions(MhsContext& context, const std::string& command, const char* help,
+                              std::vector<OptionSpec> known, const Arguments& arguments,
+                              CommandOptions* options, double* waitSeconds, bool* done) {
+  *waitSeconds = kDefaultMarkerWaitSeconds;
+  known.push_back({"wait", true, false});
+  int exit =
+      ParseCommandOptions(context, command, help, std::move(known), arguments, options, done);
+  if (*done || !options->Has("wait")) return exit;
+  Status status = ParseSeconds(options->Value("wait"), waitSeconds);
+  if (status.ok()) return kExitOk;
+  *done = true;
+  return UsageError(context, command, status.message());
 }
 
 Status OpenMailTree(MhsContext& context, bool mustExist, MailTree* tree) {

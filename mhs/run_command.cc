@@ -37,11 +37,11 @@ std::string DirectoryOf(const std::string& hostPath) {
 int RunCommand(MhsContext& context, const Arguments& arguments) {
   const std::string command = "run";
   CommandOptions options;
+  double waitSeconds = 0;
   bool done = false;
-  int exit =
-      ParseCommandOptions(context, command, kHelp,
-                          {{"debug", false, false}, {"step", false, false}, {"wait", true, false}},
-                          arguments, &options, &done);
+  int exit = ParseMarkerCommandOptions(context, command, kHelp,
+                                       {{"debug", false, false}, {"step", false, false}}, arguments,
+                                       &options, &waitSeconds, &done);
   if (done) return exit;
   if (options.positionals().size() != 1) {
     return UsageError(context, command, "name one gateway");
@@ -50,12 +50,6 @@ int RunCommand(MhsContext& context, const Arguments& arguments) {
   if (!IsValidMhsName(gateway)) {
     return UsageError(context, command, "\"" + gateway + "\" is not a gateway name");
   }
-  double waitSeconds = kDefaultMarkerWaitSeconds;
-  if (options.Has("wait")) {
-    Status status = ParseSeconds(options.Value("wait"), &waitSeconds);
-    if (!status.ok()) return UsageError(context, command, status.message());
-  }
-
   Dos& dos = *context.dos;
   MailTree tree;
   Status status = OpenMailTree(context, true, &tree);

@@ -27,7 +27,14 @@ std::string Upper(std::string text) {
   return text;
 }
 
+constexpr uint32_t kOwnerWrite = 0200;
+constexpr int kDosAccessDenied = 5;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+Status AccessDenied(const std::string& what) {
+  return Status::Error(StatusCode::kAccessDenied, what + ": access denied", kDosAccessDenied);
+}
 
 std::string Trim(const std::string& text) {
   size_t start = 0;
@@ -96,9 +103,13 @@ class Interpreter : public CommandInterpreter {
 
 Status Interpreter::OpenInput(const std::string& name, Handle* handle) {
   if (IsNullDevice(name)) return handle->Open(kNullDevice, kOpenRead);
+  const std::string context = "<" + name;
   std::string hostPath;
-  ORVIK_RETURN_IF_ERROR(dos_.Resolve(name, &hostPath).WithContext("<" + name));
-  return handle->Open(hostPath, kOpenRead).WithContext("<" + name);
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(dos_.Resolve(name, &hostPath, &info).WithContext(context));
+  // As DOS opens files: a directory (or a FIFO, which would block) is no input.
+  if (!info.isRegular) return AccessDenied(context);
+  return handle->Open(hostPath, kOpenRead).WithContext(context);
 }
 
 Status Interpreter::OpenOutput(const std::string& name, bool append, Handle* handle) {
@@ -106,6 +117,11 @@ Status Interpreter::OpenOutput(const std::string& name, bool append, Handle* han
   const std::string context = (append ? ">>" : ">") + name;
   std::string hostPath;
   ORVIK_RETURN_IF_ERROR(dos_.ResolveForCreate(name, &hostPath).WithContext(context));
+  // A read-only file is never written, even where the host would allow it.
+  HostFileInfo info;
+  if (dos_.fs().Stat(hostPath, &info).ok() && (!info.isRegular || (info.mode & kOwnerWrite) == 0)) {
+    return AccessDenied(context);
+  }
   unsigned flags = kOpenWrite | kOpenCreate | (append ? kOpenAppend : kOpenTruncate);
   return handle->Open(hostPath, flags).WithContext(context);
 }

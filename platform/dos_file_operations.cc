@@ -68,34 +68,28 @@ Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, D
   return OpenHost(hostPath, absolute, flags, share, file);
 }
 
-Status Dos::Create(const std::string& dosPath, DosFile* file) {
+Status Dos::CreateHost(const std::string& dosPath, unsigned flags, DosFile* file) {
   std::string hostPath, absolute;
   bool exists;
   HostFileInfo info;
   ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
+  if (exists && (flags & kOpenExclusive)) {
+    return DosFailure(StatusCode::kExists, kDosFileExists, absolute);
+  }
   if (exists && (IsUnopenable(info) || IsReadOnly(info))) return Denied(absolute);
-  return OpenHost(hostPath, absolute, kOpenRead | kOpenWrite | kOpenCreate | kOpenTruncate,
-                  DosShare::kCompatible, file);
+  return OpenHost(hostPath, absolute, flags, DosShare::kCompatible, file);
+}
+
+Status Dos::Create(const std::string& dosPath, DosFile* file) {
+  return CreateHost(dosPath, kOpenRead | kOpenWrite | kOpenCreate | kOpenTruncate, file);
 }
 
 Status Dos::CreateNew(const std::string& dosPath, DosFile* file) {
-  std::string hostPath, absolute;
-  bool exists;
-  HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
-  if (exists) return DosFailure(StatusCode::kExists, kDosFileExists, absolute);
-  return OpenHost(hostPath, absolute, kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive,
-                  DosShare::kCompatible, file);
+  return CreateHost(dosPath, kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive, file);
 }
 
 Status Dos::OpenAppend(const std::string& dosPath, DosFile* file) {
-  std::string hostPath, absolute;
-  bool exists;
-  HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
-  if (exists && (IsUnopenable(info) || IsReadOnly(info))) return Denied(absolute);
-  return OpenHost(hostPath, absolute, kOpenWrite | kOpenCreate | kOpenAppend, DosShare::kCompatible,
-                  file);
+  return CreateHost(dosPath, kOpenWrite | kOpenCreate | kOpenAppend, file);
 }
 
 Status Dos::CreateUnique(const std::string& dosDir, std::string* name, DosFile* file) {

@@ -224,6 +224,10 @@ class Dos {
                           HostFileInfo* info, std::string* absolute) const;
   Status OpenHost(const std::string& hostPath, const std::string& dosPath, unsigned flags,
                   DosShare share, DosFile* file);
+  // Opens dosPath with `flags` (kOpenCreate among them) after DOS's checks:
+  // kExists for an existing entry when kOpenExclusive is asked for, else
+  // kAccessDenied when it is a directory or read-only.
+  Status CreateHost(const std::string& dosPath, unsigned flags, DosFile* file);
   void StartInWorkingDirectory();
 
   FileSystem& fs_;

@@ -2,6 +2,7 @@
 // "." and "..", and resolution of names without regard to case.
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
+#include "platform/path_components.h"
 
 namespace orvik {
 
@@ -34,22 +35,13 @@ Status NotDosName(const std::string& dosPath, bool last) {
 // Appends the names of `text` ("\A\B.C" or "A/B") to *names, folding "." and
 // ".." (never above the root) and dropping a name's trailing ".".
 void AddNames(const std::string& text, size_t pos, std::vector<std::string>* names) {
-  while (pos < text.size()) {
-    while (pos < text.size() && IsSeparator(text[pos])) ++pos;
-    size_t end = pos;
-    while (end < text.size() && !IsSeparator(text[end])) ++end;
-    if (end == pos) break;
-    std::string_view name(text.data() + pos, end - pos);
-    pos = end;
-    if (name == ".") continue;
-    if (name == "..") {
-      if (!names->empty()) names->pop_back();
-      continue;
-    }
+  size_t kept = FoldPathComponents(std::string_view(text).substr(pos), "\\/", names);
+  for (size_t i = kept; i < names->size(); ++i) {
+    std::string& name = (*names)[i];
     if (name.size() > 1 && name.back() == '.' && name.find_first_not_of('.') != name.npos) {
-      name.remove_suffix(1);  // "NAME." is NAME without extension
+      name.pop_back();  // "NAME." is NAME without extension
     }
-    names->push_back(Upper(name));
+    for (char& c : name) c = UpperChar(c);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
+#include "platform/path_components.h"
 
 namespace orvik {
 namespace {
@@ -40,18 +41,7 @@ std::string NormalizeHostPath(const std::string& path) {
     absolute = cwd + "/" + absolute;
   }
   std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= absolute.size()) {
-    size_t end = absolute.find('/', start);
-    if (end == std::string::npos) end = absolute.size();
-    std::string part = absolute.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
+  FoldPathComponents(absolute, "/", &parts);
   std::string result;
   for (const std::string& part : parts) result += "/" + part;
   return result.empty() ? "/" : result;
@@ -190,18 +180,7 @@ Status NetWare::ResolveUnc(const std::string& unc, std::string* hostPath) const 
   if (server == nullptr) return Status::NotFound(unc + ": no such file server");
 
   std::vector<std::string> components;
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t end = rest.find_first_of("\\/", start);
-    if (end == std::string::npos) end = rest.size();
-    std::string component = rest.substr(start, end - start);
-    start = end + 1;
-    if (component == "..") {
-      if (!components.empty()) components.pop_back();
-    } else if (!component.empty() && component != ".") {
-      components.push_back(component);
-    }
-  }
+  FoldPathComponents(rest, "\\/", &components);
 
   std::string path = server->hostRoot;
   for (const std::string& component : components) {

@@ -8,6 +8,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
+#include "platform/path_components.h"
 
 namespace orvik {
 namespace {
@@ -154,18 +155,7 @@ std::string HostFormOfArgument(Dos& dos, const std::string& argument) {
   // part that does not exist yet keeps its spelling (a trailing "." of a name
   // included).
   std::vector<std::string> components;
-  size_t start = 3;
-  while (start <= argument.size()) {
-    size_t end = argument.find_first_of("\\/", start);
-    if (end == std::string::npos) end = argument.size();
-    std::string component = argument.substr(start, end - start);
-    if (component == "..") {
-      if (!components.empty()) components.pop_back();
-    } else if (!component.empty() && component != ".") {
-      components.push_back(component);
-    }
-    start = end + 1;
-  }
+  FoldPathComponents(std::string_view(argument).substr(3), "\\/", &components);
   const std::string root = std::string(1, argument[0]) + ":\\";
   for (size_t existing = components.size() + 1; existing-- > 0;) {
     std::string dosPath = root;

@@ -305,6 +305,25 @@ TEST_F(CommandInterpreterTest, RedirectionFailuresAreErrorsAndCreateNothing) {
   EXPECT_FALSE(std::filesystem::exists(Host("NODIR")));
 }
 
+// Redirection obeys the DOS rules the DOS layer keeps for every open: no
+// writing into a read-only file and no reading or writing a directory, even
+// for a process the host would let through (root ignores the write bit).
+TEST_F(CommandInterpreterTest, RedirectionKeepsTheDosOpenRules) {
+  WriteHostFile(Host("sub/Ro.txt"), "keep\n");
+  ASSERT_EQ(chmod(Host("sub/Ro.txt").c_str(), 0444), 0);
+  const std::vector<std::string> lines = {
+      "ARGS gone >F:\\SUB\\RO.TXT",
+      "ARGS gone >>F:\\SUB\\RO.TXT",
+      "ARGS gone >F:\\SUB",
+      "cat <F:\\SUB",
+  };
+  for (const std::string& line : lines) {
+    int exitStatus = 0;
+    EXPECT_EQ(shell_->Run(line, &exitStatus).code(), StatusCode::kAccessDenied) << line;
+  }
+  EXPECT_EQ(ReadHostFile(Host("sub/Ro.txt")), "keep\n");
+}
+
 // --- batch files -------------------------------------------------------------
 
 TEST_F(CommandInterpreterTest, BatchLinesRunThroughTheInterpreter) {
