@@ -1,4 +1,5 @@
 // DEBUG and STEP: the debug box and window, LIBRARY.DBG, waiting for a key.
+#include <ostream>
 #include <string>
 
 #include "common/text.h"
@@ -66,6 +67,10 @@ struct WindowColourCase {
   bool monochrome;
   uint8_t highlight;
 };
+
+void PrintTo(const WindowColourCase& c, std::ostream* os) {
+  *os << (c.monochrome ? "monochrome" : "colour");
+}
 
 class DebugWindowColourTest : public DebugLogTest,
                               public ::testing::WithParamInterface<WindowColourCase> {};

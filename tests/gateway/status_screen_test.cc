@@ -2,6 +2,7 @@
 // line, and what keys do to a run.
 #include "gateway/core/status_screen.h"
 
+#include <ostream>
 #include <string>
 
 #include "common/text.h"
@@ -14,6 +15,8 @@ struct PaletteCase {
   bool monochrome;
   uint8_t titleFrame, titleText, boxFrame, field;
 };
+
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << (c.monochrome ? "monochrome" : "colour"); }
 
 class ScreenLayoutTest : public StatusScreenTest,
                          public ::testing::WithParamInterface<PaletteCase> {};

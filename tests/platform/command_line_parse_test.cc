@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct ParseCase {
   std::string outputFile;
   bool appendOutput;
 };
+
+// Shown in test names as the command line, not as bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.line; }
 
 class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
 

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "platform/dos_files.h"
@@ -10,6 +12,9 @@ struct WildcardCase {
   const char* name;
   bool match;
 };
+
+// Shown in test names as the pattern and the name, not as bytes.
+void PrintTo(const WildcardCase& c, std::ostream* os) { *os << c.pattern << " vs " << c.name; }
 
 class WildcardTest : public ::testing::TestWithParam<WildcardCase> {};
 
@@ -55,6 +60,8 @@ struct NameCase {
   const char* name;
   bool valid;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class DosNameTest : public ::testing::TestWithParam<NameCase> {};
 
