@@ -83,10 +83,6 @@ Status Dos::SetAttributes(const std::string& dosPath, uint8_t attributes) {
   ORVIK_RETURN_IF_ERROR(Resolve(dosPath, &hostPath, &info));
   bool readOnly = attributes & kAttrReadOnly;
   uint32_t mode = readOnly ? info.mode & ~kOwnerWrite : info.mode | kOwnerWrite;
-  // A user attribute can only be written while the file is writable.
-  if (!readOnly && mode != info.mode) {
-    ORVIK_RETURN_IF_ERROR(DosError(fs_.SetMode(hostPath, mode), dosPath));
-  }
   uint8_t wanted = attributes & kXattrBits;
   std::string current;
   Status s = fs_.GetXattr(hostPath, kDosAttribXattr, &current);
@@ -94,25 +90,32 @@ Status Dos::SetAttributes(const std::string& dosPath, uint8_t attributes) {
     return DosError(s, dosPath);
   }
   uint8_t implied = info.isRegular ? kAttrArchive : 0;  // what holds without the attribute
-  if (s.ok() || wanted != implied) {
+  if (s.code() != StatusCode::kNotSupported && (s.ok() || wanted != implied)) {
+    // A user attribute can only be written while the file is writable, so a
+    // read-only file is made writable for the moment of the write.
+    uint32_t writable = info.mode | kOwnerWrite;
+    if (writable != info.mode) {
+      ORVIK_RETURN_IF_ERROR(DosError(fs_.SetMode(hostPath, writable), dosPath));
+    }
     uint32_t bits =
         wanted | (readOnly ? kAttrReadOnly : 0) | (info.isDirectory ? kAttrDirectory : 0);
-    s = s.code() == StatusCode::kNotSupported
-            ? s
-            : fs_.SetXattr(hostPath, kDosAttribXattr, FormatDosAttrib(bits));
-    if (s.code() == StatusCode::kNotSupported) {
-      // Without the attribute only archive is lost; hidden or system would
-      // be a silent lie.
-      if (wanted & (kAttrHidden | kAttrSystem | kAttrShareable)) {
-        return DosFailure(StatusCode::kNotSupported, 1, dosPath);
-      }
-    } else if (!s.ok()) {
+    s = fs_.SetXattr(hostPath, kDosAttribXattr, FormatDosAttrib(bits));
+    if (!s.ok() && s.code() != StatusCode::kNotSupported && writable != info.mode) {
+      static_cast<void>(fs_.SetMode(hostPath, info.mode));  // leave the file as it was
       return DosError(s, dosPath);
     }
+    info.mode = writable;
   }
-  if (readOnly && mode != info.mode) {
-    ORVIK_RETURN_IF_ERROR(DosError(fs_.SetMode(hostPath, mode), dosPath));
+  if (s.code() == StatusCode::kNotSupported) {
+    // Without the attribute only archive is lost; hidden or system would
+    // be a silent lie.
+    if (wanted & (kAttrHidden | kAttrSystem | kAttrShareable)) {
+      return DosFailure(StatusCode::kNotSupported, 1, dosPath);
+    }
+  } else if (!s.ok() && !s.IsNotFound()) {
+    return DosError(s, dosPath);
   }
+  if (mode != info.mode) ORVIK_RETURN_IF_ERROR(DosError(fs_.SetMode(hostPath, mode), dosPath));
   return Status::Ok();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
 #include "tests/platform/host_tree.h"
+#include "tests/support/gateway_harness.h"
 
 namespace orvik {
 namespace {
@@ -40,6 +41,33 @@ class DosAttributeTest : public ::testing::Test {
   std::unique_ptr<FileSystem> fs_;
   std::unique_ptr<Dos> dos_;
 };
+
+// Refuses to write the extended attributes of a file its owner may not
+// write, as the kernel does for every user but root.
+class OwnerRulesFileSystem : public testing::SwitchableFileSystem {
+ public:
+  using SwitchableFileSystem::SwitchableFileSystem;
+  Status SetXattr(const std::string& path, const std::string& name,
+                  const std::string& value) override {
+    HostFileInfo info;
+    ORVIK_RETURN_IF_ERROR(Stat(path, &info));
+    if ((info.mode & S_IWUSR) == 0) return Status::Error(StatusCode::kAccessDenied, path);
+    return SwitchableFileSystem::SetXattr(path, name, value);
+  }
+};
+
+TEST_F(DosAttributeTest, HiddenSetOnAReadOnlyFileByAnOrdinaryUser) {
+  if (!SupportsXattrs()) GTEST_SKIP() << "no user extended attributes on this file system";
+  OwnerRulesFileSystem ownerRules(fs_.get());
+  DriveMap drives;
+  drives.Set('F', tree_.Path("f"));
+  Dos dos(ownerRules, drives);
+  ASSERT_EQ(chmod(tree_.Path("f/FILE.TXT").c_str(), 0444), 0);
+  const uint8_t wanted = kAttrReadOnly | kAttrHidden | kAttrArchive;
+  ASSERT_TRUE(dos.SetAttributes("F:\\FILE.TXT", wanted).ok());
+  EXPECT_EQ(Attributes("F:\\FILE.TXT"), wanted);
+  EXPECT_EQ(Mode("f/FILE.TXT") & 0200, 0u);
+}
 
 TEST_F(DosAttributeTest, WithoutTheAttributeFromTheHost) {
   EXPECT_EQ(Attributes("F:\\FILE.TXT"), kAttrArchive);
