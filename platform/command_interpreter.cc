@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
 #include "platform/process_spawn.h"
@@ -19,13 +20,6 @@ namespace {
 constexpr int kMaxBatchDepth = 16;
 constexpr char kNullDevice[] = "/dev/null";
 constexpr char kEndOfFile = 0x1a;  // DOS text files may end with Ctrl-Z
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 constexpr uint32_t kOwnerWrite = 0200;
 constexpr int kDosAccessDenied = 5;
@@ -200,7 +194,7 @@ Status Interpreter::RunBatch(const std::string& hostPath, const ParsedCommand& c
     line = Trim(line);
     if (!line.empty() && line[0] == '@') line = Trim(line.substr(1));
     if (line.empty() || line[0] == ':') continue;  // blank line or label
-    std::string upper = Upper(line);
+    std::string upper = AsciiUpperCase(line);
     if (upper == "REM" || upper.rfind("REM ", 0) == 0 || upper.rfind("REM\t", 0) == 0) continue;
     if (upper == "ECHO OFF" || upper == "ECHO ON") continue;
     if (upper.rfind("CALL ", 0) == 0 || upper.rfind("CALL\t", 0) == 0) line = Trim(line.substr(5));

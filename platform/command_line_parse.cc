@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/command_interpreter.h"
 
 namespace orvik {
@@ -9,8 +10,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsRedirection(char c) { return c == '>' || c == '<'; }
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -68,7 +67,7 @@ bool IsNullDevice(const std::string& name) {
   size_t dot = base.find('.');
   if (dot != std::string::npos) base.resize(dot);
   if (base.size() != 3) return false;
-  return UpperAscii(base[0]) == 'N' && UpperAscii(base[1]) == 'U' && UpperAscii(base[2]) == 'L';
+  return AsciiUpper(base[0]) == 'N' && AsciiUpper(base[1]) == 'U' && AsciiUpper(base[2]) == 'L';
 }
 
 }  // namespace orvik

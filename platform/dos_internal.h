@@ -24,14 +24,6 @@ constexpr int kDosBadNetworkPath = 53;
 constexpr size_t kMaxDosPath = 127;
 constexpr const char* kDosAttribXattr = "user.DOSATTRIB";
 
-inline char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-inline std::string Upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = UpperChar(c);
-  return result;
-}
-
 // hostDir + "/" + name, without doubling a "/" at the end of hostDir.
 inline std::string HostJoin(const std::string& hostDir, std::string_view name) {
   std::string result = hostDir;

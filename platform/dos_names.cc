@@ -1,6 +1,7 @@
 // DOS 8.3 names and wildcard patterns.
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
 
@@ -8,7 +9,6 @@ namespace orvik {
 
 namespace {
 
-using dos_internal::UpperChar;
 
 constexpr size_t kNameWidth = 8;
 constexpr size_t kExtensionWidth = 3;
@@ -30,7 +30,7 @@ bool FillField(std::string_view part, bool pattern, char* field, size_t width) {
       return true;  // DOS ignores what follows "*" in its field
     }
     if (i == width) return false;
-    field[i++] = UpperChar(c);
+    field[i++] = AsciiUpper(c);
   }
   return true;
 }

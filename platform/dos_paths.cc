@@ -1,5 +1,6 @@
 // DOS paths on the host: drives, the current drive and directory, folding of
 // "." and "..", and resolution of names without regard to case.
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
 #include "platform/path_components.h"
@@ -16,7 +17,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool EqualsUpper(const std::string& hostName, const std::string& upper) {
   if (hostName.size() != upper.size()) return false;
   for (size_t i = 0; i < upper.size(); ++i) {
-    if (UpperChar(hostName[i]) != upper[i]) return false;
+    if (AsciiUpper(hostName[i]) != upper[i]) return false;
   }
   return true;
 }
@@ -41,7 +42,7 @@ void AddNames(const std::string& text, size_t pos, std::vector<std::string>* nam
     if (name.size() > 1 && name.back() == '.' && name.find_first_not_of('.') != name.npos) {
       name.pop_back();  // "NAME." is NAME without extension
     }
-    for (char& c : name) c = UpperChar(c);
+    for (char& c : name) c = AsciiUpper(c);
   }
 }
 
@@ -82,7 +83,7 @@ void Dos::StartInWorkingDirectory() {
       break;
     }
     dir += '\\';
-    dir += Upper(name);
+    dir += AsciiUpperCase(name);
   }
   if (dir.size() + 2 > kMaxDosPath) dir.clear();
   currentDrive_ = best;
@@ -90,7 +91,7 @@ void Dos::StartInWorkingDirectory() {
 }
 
 void Dos::SetServer(const std::string& name, const std::string& hostRoot) {
-  std::string upper = Upper(name);
+  std::string upper = AsciiUpperCase(name);
   std::string root = hostRoot;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   for (Server& server : servers_) {
@@ -113,7 +114,7 @@ Status Dos::Locate(const std::string& dosPath, Location* where) const {
   if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) {
     size_t end = dosPath.find_first_of("\\/", 2);
     if (end == std::string::npos) end = dosPath.size();
-    std::string name = Upper(dosPath.substr(2, end - 2));
+    std::string name = AsciiUpperCase(dosPath.substr(2, end - 2));
     for (const Server& server : servers_) {
       if (server.name == name && !server.hostRoot.empty()) {
         where->prefix = "\\\\" + name;
@@ -127,7 +128,7 @@ Status Dos::Locate(const std::string& dosPath, Location* where) const {
   } else {
     char drive = currentDrive_;
     if (dosPath.size() >= 2 && dosPath[1] == ':') {
-      drive = UpperChar(dosPath[0]);
+      drive = AsciiUpper(dosPath[0]);
       pos = 2;
     }
     if (drive < 'A' || drive > 'Z' || !drives_.IsMapped(drive)) {
@@ -292,7 +293,7 @@ bool Dos::IsDirectory(const std::string& dosPath) const {
 }
 
 Status Dos::SetCurrentDrive(char drive) {
-  char upper = UpperChar(drive);
+  char upper = AsciiUpper(drive);
   if (upper < 'A' || upper > 'Z' || !drives_.IsMapped(upper)) {
     return DosFailure(StatusCode::kNotFound, kDosInvalidDrive, std::string(1, drive) + ":");
   }
@@ -301,7 +302,7 @@ Status Dos::SetCurrentDrive(char drive) {
 }
 
 std::string Dos::CurrentDirectory(char drive) const {
-  char upper = drive == 0 ? currentDrive_ : UpperChar(drive);
+  char upper = drive == 0 ? currentDrive_ : AsciiUpper(drive);
   if (upper < 'A' || upper > 'Z') return "\\";
   return currentDirs_[upper - 'A'];
 }

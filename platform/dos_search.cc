@@ -3,6 +3,7 @@
 // directory is read once and only the entries that match are stat'ed.
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
 
@@ -53,7 +54,7 @@ Status Dos::Search(const std::string& dosPattern, uint8_t attributes,
     dirPart = ".";
     pattern = dosPattern;
   }
-  pattern = Upper(pattern);
+  pattern = AsciiUpperCase(pattern);
 
   Location where;
   ORVIK_RETURN_IF_ERROR(Locate(dirPart, &where));
@@ -72,7 +73,7 @@ Status Dos::Search(const std::string& dosPattern, uint8_t attributes,
   std::vector<Candidate> candidates;
   for (HostDirEntry& entry : listing) {
     if (entry.name.size() > kLongestDosName) continue;
-    std::string name = Upper(entry.name);
+    std::string name = AsciiUpperCase(entry.name);
     if (!IsValidDosName(name) || !DosWildcardMatch(pattern, name)) continue;
     candidates.push_back(
         {std::move(name), std::move(entry.name), entry.typeKnown && entry.isDirectory});

@@ -1,6 +1,7 @@
 // Drive letters to host directories ("F=/srv/mhs;G=/mnt/g").
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
 
@@ -9,7 +10,7 @@ namespace orvik {
 namespace {
 
 int DriveIndex(char drive) {
-  char upper = dos_internal::UpperChar(drive);
+  char upper = AsciiUpper(drive);
   return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
 }
 

@@ -8,19 +8,13 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
 #include "platform/path_components.h"
 
 namespace orvik {
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 std::string Trim(const std::string& text) {
   size_t start = text.find_first_not_of(" \t");
@@ -68,7 +62,7 @@ bool SplitUnc(const std::string& unc, std::string* server, std::string* rest) {
 }
 
 const FileServer* FindServer(const std::vector<FileServer>& servers, const std::string& name) {
-  std::string wanted = Upper(name);
+  std::string wanted = AsciiUpperCase(name);
   for (const FileServer& server : servers) {
     if (server.name == wanted) return &server;
   }
@@ -117,7 +111,7 @@ Status ParseFileServers(const std::string& text, std::vector<FileServer>* server
       return Status::Invalid("ORVIK_NETWARE: \"" + entry + "\" is not SERVER=directory");
     }
     FileServer server;
-    server.name = Upper(Trim(entry.substr(0, equals)));
+    server.name = AsciiUpperCase(Trim(entry.substr(0, equals)));
     std::string directory = Trim(entry.substr(equals + 1));
     if (!ValidServerName(server.name)) {
       return Status::Invalid("ORVIK_NETWARE: bad server name \"" + server.name + "\"");
@@ -184,14 +178,14 @@ Status NetWare::ResolveUnc(const std::string& unc, std::string* hostPath) const 
 
   std::string path = server->hostRoot;
   for (const std::string& component : components) {
-    std::string wanted = Upper(component);
+    std::string wanted = AsciiUpperCase(component);
     // "NAME." is NAME without an extension, as DOS writes it.
     if (!wanted.empty() && wanted.back() == '.') wanted.pop_back();
     std::vector<HostDirEntry> entries;
     ORVIK_RETURN_IF_ERROR(fs_.ListDirectory(path, &entries).WithContext(unc));
     std::string match;
     for (const HostDirEntry& entry : entries) {
-      if (Upper(entry.name) != wanted || !IsValidDosName(Upper(entry.name))) continue;
+      if (AsciiUpperCase(entry.name) != wanted || !IsValidDosName(AsciiUpperCase(entry.name))) continue;
       // Two spellings of one name: take the one in byte order first, so the
       // answer does not depend on the directory's order.
       if (match.empty() || entry.name < match) match = entry.name;

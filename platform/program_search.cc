@@ -6,19 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
 #include "platform/path_components.h"
 
 namespace orvik {
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -46,7 +40,7 @@ std::vector<std::string> Candidates(const std::string& name) {
 }
 
 bool EndsWithBat(const std::string& path) {
-  return path.size() >= 4 && Upper(path.substr(path.size() - 4)) == ".BAT";
+  return path.size() >= 4 && AsciiUpperCase(path.substr(path.size() - 4)) == ".BAT";
 }
 
 std::string JoinDos(const std::string& dir, const std::string& name) {
@@ -86,10 +80,10 @@ bool TryHostDirectory(FileSystem& fs, const std::string& dir,
   std::vector<HostDirEntry> entries;
   if (!fs.ListDirectory(dir, &entries).ok()) return false;
   for (const std::string& candidate : candidates) {
-    std::string wanted = Upper(candidate);
+    std::string wanted = AsciiUpperCase(candidate);
     std::vector<std::string> matches;
     for (const HostDirEntry& entry : entries) {
-      if (Upper(entry.name) == wanted) matches.push_back(entry.name);
+      if (AsciiUpperCase(entry.name) == wanted) matches.push_back(entry.name);
     }
     // The exact spelling first, the others in byte order.
     std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
@@ -163,7 +157,7 @@ std::string HostFormOfArgument(Dos& dos, const std::string& argument) {
     std::string hostPath;
     if (!dos.Resolve(dosPath, &hostPath).ok()) continue;
     for (size_t i = existing; i < components.size(); ++i) {
-      hostPath = JoinHost(hostPath, Upper(components[i]));
+      hostPath = JoinHost(hostPath, AsciiUpperCase(components[i]));
     }
     return hostPath;
   }
