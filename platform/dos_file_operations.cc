@@ -98,12 +98,8 @@ Status Dos::CreateUnique(const std::string& dosDir, std::string* name, DosFile* 
   ORVIK_RETURN_IF_ERROR(Locate(dosDir, &where));
   std::string absolute = DosPathOf(where);
   std::string hostDir;
-  HostFileInfo info;
-  Status s = ResolveNames(where, where.names.size(), &hostDir, &info);
-  if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
-    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, absolute);
-  }
-  ORVIK_RETURN_IF_ERROR(s);
+  ORVIK_RETURN_IF_ERROR(ResolveDirectory(where, &hostDir));
+  Status s;
   for (int attempt = 0; attempt < kUniqueAttempts; ++attempt) {
     std::string candidate = RandomUniqueName();
     s = OpenHost(HostJoin(hostDir, candidate), DosJoin(absolute, candidate),
@@ -163,12 +159,7 @@ Status Dos::RemoveDirectory(const std::string& dosPath) {
   std::string absolute = DosPathOf(where);
   if (where.names.empty()) return Denied(absolute);
   std::string hostPath;
-  HostFileInfo info;
-  Status s = ResolveNames(where, where.names.size(), &hostPath, &info);
-  if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
-    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, absolute);
-  }
-  ORVIK_RETURN_IF_ERROR(s);
+  ORVIK_RETURN_IF_ERROR(ResolveDirectory(where, &hostPath));
   if (where.drive != 0 && absolute == where.prefix + currentDirs_[where.drive - 'A']) {
     return DosFailure(StatusCode::kAccessDenied, kDosCurrentDirectory, absolute);
   }

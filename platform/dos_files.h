@@ -216,6 +216,9 @@ class Dos {
   // Host path of the first `count` names of `where`; kNotFound as Resolve.
   Status ResolveNames(const Location& where, size_t count, std::string* hostPath,
                       HostFileInfo* info) const;
+  // Host path of the existing directory `where` names; "path not found"
+  // (kNotFound) when it is missing or not a directory.
+  Status ResolveDirectory(const Location& where, std::string* hostDir) const;
   // The entry of hostDir whose upper-cased name is `name`: the upper-case
   // spelling when it exists, else the smallest host name that matches.
   Status FindEntry(const std::string& hostDir, const std::string& name, std::string* hostPath,

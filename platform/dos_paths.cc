@@ -307,6 +307,15 @@ std::string Dos::CurrentDirectory(char drive) const {
   return currentDirs_[upper - 'A'];
 }
 
+Status Dos::ResolveDirectory(const Location& where, std::string* hostDir) const {
+  HostFileInfo info;
+  Status s = ResolveNames(where, where.names.size(), hostDir, &info);
+  if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
+    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
+  }
+  return s;
+}
+
 Status Dos::ChangeDirectory(const std::string& dosPath) {
   Location where;
   ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
@@ -314,12 +323,7 @@ Status Dos::ChangeDirectory(const std::string& dosPath) {
     return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   }
   std::string hostPath;
-  HostFileInfo info;
-  Status s = ResolveNames(where, where.names.size(), &hostPath, &info);
-  if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
-    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
-  }
-  ORVIK_RETURN_IF_ERROR(s);
+  ORVIK_RETURN_IF_ERROR(ResolveDirectory(where, &hostPath));
   std::string dir;
   for (const std::string& name : where.names) {
     dir += '\\';

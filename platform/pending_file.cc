@@ -68,12 +68,8 @@ Status PendingFile::Begin(Dos& dos, const std::string& dosDir) {
   ORVIK_RETURN_IF_ERROR(dos.Locate(dosDir, &where));
   std::string absolute = Dos::DosPathOf(where);
   std::string hostDir;
-  HostFileInfo info;
-  Status s = dos.ResolveNames(where, where.names.size(), &hostDir, &info);
-  if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
-    return DosFailure(StatusCode::kNotFound, kDosPathNotFound, absolute);
-  }
-  ORVIK_RETURN_IF_ERROR(s);
+  ORVIK_RETURN_IF_ERROR(dos.ResolveDirectory(where, &hostDir));
+  Status s;
   std::string dosPrefix = absolute.back() == '\\' ? absolute : absolute + "\\";
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string name = RandomTemporaryName();
