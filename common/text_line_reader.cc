@@ -7,9 +7,10 @@
 
 namespace orvik {
 
-void TextLineReader::Start(DosFile* file) {
+void TextLineReader::Start(DosFile* file, size_t blockSize) {
   Reset();
   file_ = file;
+  blockSize_ = blockSize;
 }
 
 void TextLineReader::Reset() {
@@ -35,7 +36,6 @@ Status TextLineReader::ReadLine(std::string* line, bool* end) {
     started_ = true;
     if (remaining_ == 0) splitter_.Finish();
   }
-  char block[kBlockSize];
   while (!splitter_.Next(line)) {
     if (splitter_.done()) {
       line->clear();
@@ -45,15 +45,28 @@ Status TextLineReader::ReadLine(std::string* line, bool* end) {
     }
     // Never more than was noted at the start, so a file that grows while it
     // is read cannot make the reader hold more than its size then.
-    size_t want = remaining_ < kBlockSize ? static_cast<size_t>(remaining_) : kBlockSize;
+    size_t want = remaining_ < blockSize_ ? static_cast<size_t>(remaining_) : blockSize_;
+    block_.resize(want);
     size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(file_->Read(block, want, &got));
+    ORVIK_RETURN_IF_ERROR(file_->Read(block_.data(), want, &got));
     remaining_ -= got;
-    splitter_.Feed(std::string_view(block, got));
+    splitter_.Feed(std::string_view(block_.data(), got));
     // A file that shrank ends where its bytes end.
     if (remaining_ == 0 || got == 0) splitter_.Finish();
   }
   return Status::Ok();
+}
+
+Status TextFileReader::Open(Dos& dos, const std::string& dosPath) {
+  reader_.Reset();
+  ORVIK_RETURN_IF_ERROR(dos.Open(dosPath, DosAccess::kRead, DosShare::kDenyNone, &file_));
+  reader_.Start(&file_, TextLineReader::kLargeBlockSize);
+  return Status::Ok();
+}
+
+Status TextFileReader::Close() {
+  reader_.Reset();
+  return file_.isOpen() ? file_.Close() : Status::Ok();
 }
 
 }  // namespace orvik

@@ -5,6 +5,7 @@
 
 #include "common/address_forms.h"
 #include "common/text.h"
+#include "mail/queue_file.h"
 #include "mhs/commands.h"
 #include "mhs/error_report.h"
 #include "mhs/file_copy.h"
@@ -126,12 +127,7 @@ Status Delivery::Dispose(const std::string& gateway, const std::string& name,
     }
     return Status::Ok();
   }
-  const std::string aside = path + ".BAD";
-  if (dos_.Exists(aside)) {
-    Status removed = dos_.Delete(aside);
-    if (!removed.ok()) return removed.WithContext(aside);
-  }
-  Status renamed = dos_.Rename(path, aside);
+  Status renamed = SetAsideQueueFile(dos_, path);
   if (!renamed.ok()) return renamed.WithContext("cannot set " + path + " aside");
   std::fprintf(context_.err, "mhs deliver: %s set aside as %s.BAD: %s\n", path.c_str(),
                name.c_str(), disposal.reason.c_str());

@@ -125,6 +125,11 @@ Status Dos::Delete(const std::string& dosPath) {
   return DosError(fs_.Unlink(hostPath), absolute);
 }
 
+Status Dos::DeleteIfExists(const std::string& dosPath) {
+  Status deleted = Delete(dosPath);
+  return deleted.IsNotFound() ? Status::Ok() : deleted;
+}
+
 Status Dos::Rename(const std::string& from, const std::string& to) {
   Location where;
   ORVIK_RETURN_IF_ERROR(Locate(from, &where));

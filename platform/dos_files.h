@@ -166,6 +166,8 @@ class Dos {
   Status CreateUnique(const std::string& dosDir, std::string* name, DosFile* file);
   // Deletes a file; kAccessDenied for a directory or a read-only file.
   Status Delete(const std::string& dosPath);
+  // Delete, where a file that is not there is no failure.
+  Status DeleteIfExists(const std::string& dosPath);
   // Renames a file; kExists when the new name is taken (DOS never replaces).
   Status Rename(const std::string& from, const std::string& to);
   // kExists when the name is taken.

@@ -8,6 +8,7 @@
 #include "gateway/core/gateway.h"
 #include "gateway/core/run_cycle.h"
 #include "gateway/core/status_screen_state.h"
+#include "gateway/requests/dispatch.h"
 #include "platform/dos_files.h"
 #include "platform/system_platform.h"
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
   Gateway gateway;
   gateway.platform = system.platform();
   std::unique_ptr<StatusScreen> screen = NewStatusScreen(gateway);
-  return RunGateway(gateway, commandTail, secret != nullptr ? secret : "");
+  LibraryRequests requests;
+  return RunGateway(gateway, requests, commandTail, secret != nullptr ? secret : "");
 }

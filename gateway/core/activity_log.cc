@@ -1,24 +1,28 @@
+#include "gateway/core/activity_log.h"
+
 #include <string>
 
 #include "common/dates.h"
-#include "gateway/core/status_screen.h"
+#include "gateway/core/gateway_paths.h"
+#include "gateway/core/password_mask.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 
 namespace orvik {
 
 Status WriteLogEntry(Gateway& gateway, DosFile* log) {
-  if (gateway.platform.dos == nullptr) return Status::Invalid("LIBRARY.LOG: no DOS layer");
+  if (gateway.platform.dos == nullptr)
+    return Status::Invalid(std::string(kActivityLogFile) + ": no DOS layer");
   const GatewaySetup& setup = gateway.setup;
   const InboundMessage& message = gateway.message;
-  const std::string path = setup.gatewayDir + "PUBLIC\\LIBRARY.LOG";
+  const std::string path = PublicFile(setup, kActivityLogFile);
   ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, log).WithContext(path));
 
   DateTime now;
   if (gateway.platform.clock != nullptr) now = gateway.platform.clock->Now();
-  const std::string sendTo = message.listAddress != 0 ? gateway.display.listDescription + " (" +
-                                                            gateway.display.listName + ")"
-                                                      : message.replyAddress;
+  const std::string sendTo =
+      message.toList ? gateway.display.listDescription + " (" + gateway.display.listName + ")"
+                     : message.replyAddress;
   const std::string lines[] = {
       std::string(73, '-'),
       "   Date & Time: " + FormatDate(now) + " at " + FormatTime(now),

@@ -1,6 +1,7 @@
 #include "gateway/core/debug_log.h"
 
 #include "common/dates.h"
+#include "gateway/core/gateway_paths.h"
 #include "gateway/core/screen_access.h"
 #include "gateway/core/screen_boxes.h"
 #include "gateway/core/status_screen.h"
@@ -37,7 +38,7 @@ Status AppendDebugFileLine(Gateway& gateway, const std::string& line) {
   Status written = state->debugFile.WriteLine(line);
   if (!written.ok()) {
     (void)state->debugFile.Close();
-    return written.WithContext("LIBRARY.DBG");
+    return written.WithContext(kDebugLogFile);
   }
   return Status::Ok();
 }
@@ -57,7 +58,7 @@ Status OpenDebugWindow(Gateway& gateway) {
   }
   if (state == nullptr || gateway.platform.dos == nullptr) return Status::Ok();
 
-  const std::string path = gateway.setup.gatewayDir + "PUBLIC\\LIBRARY.DBG";
+  const std::string path = PublicFile(gateway.setup, kDebugLogFile);
   ORVIK_RETURN_IF_ERROR(
       gateway.platform.dos->OpenAppend(path, &state->debugFile).WithContext(path));
   DateTime now;

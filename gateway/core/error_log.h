@@ -12,8 +12,6 @@
 
 namespace orvik {
 
-inline constexpr char kErrorLogFile[] = "LIBRARY.ERR";
-
 // The line without its CR LF.
 std::string FormatErrorLine(const DateTime& now, int code, const std::string& subject);
 // Appends the line (subject with the access password masked) to LIBRARY.ERR.

@@ -7,7 +7,6 @@
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
 #include "gateway/core/status_screen.h"
-#include "gateway/requests/library_files.h"
 
 namespace orvik {
 namespace {
@@ -50,7 +49,7 @@ Status SendReadReceipt(Gateway& gateway) {
 
 Status ForwardErrorReport(Gateway& gateway) {
   const GatewaySetup& setup = gateway.setup;
-  InboundMessage& message = gateway.message;
+  const InboundMessage& message = gateway.message;
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Forwarding Error Report to " + setup.adminName));
   Answer answer;
   ORVIK_RETURN_IF_ERROR(OpenAnswer(gateway, &answer));
@@ -92,9 +91,7 @@ Status ForwardErrorReport(Gateway& gateway) {
     ORVIK_RETURN_IF_ERROR(answer.WriteLine(std::string(76, '-')));
     ORVIK_RETURN_IF_ERROR(ImportTextFile(gateway, PublicFile(setup, kMessageWorkFile), answer));
   }
-  ORVIK_RETURN_IF_ERROR(answer.Close());
-  message.handled = true;
-  return Status::Ok();
+  return answer.Close();
 }
 
 Status SendErrorReport(Gateway& gateway, TemplateValues& values, const std::string& templateName) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gateway/core/gateway.h"
-#include "gateway/requests/templates.h"
+#include "gateway/core/templates.h"
 #include "platform/status.h"
 
 namespace orvik {
@@ -14,8 +14,8 @@ namespace orvik {
 // Sends "Message Read: " + subject back to replyAddress. The message is
 // processed further as usual afterwards.
 Status SendReadReceipt(Gateway& gateway);
-// Forwards the queued message to adminName @ hostName (with its attachment)
-// and sets message.handled.
+// Forwards the queued message to adminName @ hostName (with its attachment);
+// the message is then handled.
 Status ForwardErrorReport(Gateway& gateway);
 // An error report to the requester with a copy to the list administrator
 // (the MHS administrator when none is known), built from the template

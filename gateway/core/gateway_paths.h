@@ -1,6 +1,7 @@
 // Names of the gateway's own directories and files. Every path below the
 // gateway directory is built here, by plain concatenation of gatewayDir
-// (which ends with a backslash) and the names, so nobody else joins them.
+// (which ends with a backslash) and the names, so nobody else joins them;
+// the other files name a file of PUBLIC by one of the constants below.
 #pragma once
 
 #include <string>
@@ -8,6 +9,30 @@
 #include "gateway/core/gateway_setup.h"
 
 namespace orvik {
+
+// Files of the gateway's PUBLIC directory.
+inline constexpr char kLibraryIndexFile[] = "LIBRARY.DAT";
+inline constexpr char kCatalogueFile[] = "LIBRARY.LST";
+inline constexpr char kUserHelpFile[] = "LIBRARY.HLP";
+inline constexpr char kAdminHelpFile[] = "LIBADMIN.HLP";
+inline constexpr char kActivityLogFile[] = "LIBRARY.LOG";
+inline constexpr char kMovedLogFile[] = "-LIBRARY.LOG";
+inline constexpr char kDebugLogFile[] = "LIBRARY.DBG";
+inline constexpr char kErrorLogFile[] = "LIBRARY.ERR";
+inline constexpr char kLibraryConfigFile[] = "CONFIG.LIB";
+inline constexpr char kMessageWorkFile[] = "MESSAGE.WRK";
+inline constexpr char kInHandFile[] = "INHAND.DAT";
+inline constexpr char kPasswordProgram[] = "PASSWORD.EXE";
+inline constexpr char kPasswordFile[] = "PASSWORD.DAT";
+inline constexpr char kPassThroughFile[] = "PASSTHRU.SMF";
+
+// Answer templates, also in PUBLIC.
+inline constexpr char kAttachedTemplate[] = "ATTACHED.MSG";
+inline constexpr char kNotFoundTemplate[] = "NOTFOUND.MSG";
+inline constexpr char kWildCopyTemplate[] = "WILDCOPY.MSG";
+inline constexpr char kImportedTemplate[] = "IMPORTED.MSG";
+inline constexpr char kShowListTemplate[] = "SHOWLIST.MSG";
+inline constexpr char kBadKeysTemplate[] = "BADKEYS.MSG";
 
 // gatewayDir + name + "\": "OUT\", "IN\", "OPARCEL\", "IPARCEL\", "PUBLIC\".
 std::string GatewaySubdirectory(const GatewaySetup& setup, const std::string& name);

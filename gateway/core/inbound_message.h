@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orvik {
@@ -14,8 +15,11 @@ struct InboundMessage {
   std::string ownAddress;     // the gateway's address as the sender wrote it
   std::string replyAddress;   // where answers go
   std::string senderDisplay;  // replyAddress as first determined
-  std::string subject;        // later reused for the item being processed
-  std::string request;        // copy of the subject as received
+  std::string subject;        // the Subject line's value
+  std::string request;        // the subject as received, shown as the request
+  // The path or command of the request being answered, once there is one:
+  // the Job Status box and LIBRARY.ERR show it in place of the subject.
+  std::optional<std::string> itemInHand;
   std::string mcbOptions;
   bool noErrorAck = false;
   std::string messageId;
@@ -29,11 +33,17 @@ struct InboundMessage {
   int errorReportCode = 0;
   std::string attachmentFile;  // name in OPARCEL
   std::string attachmentName;
-  int listAddress = 0;  // 1-based position of "." in ownAddress (or of DIST:), 0 when none
-  bool handled = false;
+  // Sent to a discussion list: to a list's own address, or through DIST:.
+  bool toList = false;
   // Set by the dispatch to replyAddress before it is changed or a list
   // message is handed on ("Originated By", %orgby%).
   std::string savedReplyAddress;
 };
+
+// What the message in hand is processing: the request being answered, else
+// the subject.
+inline const std::string& SubjectInHand(const InboundMessage& message) {
+  return message.itemInHand ? *message.itemInHand : message.subject;
+}
 
 }  // namespace orvik

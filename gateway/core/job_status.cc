@@ -62,7 +62,7 @@ void RefreshJobStatus(Gateway& gateway) {
   }
 
   const std::string sendToLabel = "  Send Info To : ";
-  if (message.listAddress != 0) {
+  if (message.toList) {
     WriteField(*screen, 9, sendToLabel,
                PadRight(display.listName + " (" + display.listDescription + ")", kValueWidth),
                attribute);
@@ -77,12 +77,11 @@ void RefreshJobStatus(Gateway& gateway) {
   WriteField(*screen, 10,
              "       Request : ", PadRight(MaskPassword(setup, message.request), kValueWidth),
              attribute);
-  WriteField(*screen, 11,
-             "    Processing : ", PadRight(MaskPassword(setup, message.subject), kValueWidth),
-             attribute);
+  WriteField(*screen, 11, "    Processing : ",
+             PadRight(MaskPassword(setup, SubjectInHand(message)), kValueWidth), attribute);
   const std::string subject = !display.answerSubject.empty()
                                   ? display.answerSubject
-                                  : display.operationPrefix + message.subject;
+                                  : display.operationPrefix + SubjectInHand(message);
   WriteField(*screen, 12, "       Subject : ", PadRight(MaskPassword(setup, subject), kValueWidth),
              attribute);
   ShowDrawing(gateway);

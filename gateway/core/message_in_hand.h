@@ -17,7 +17,6 @@
 
 namespace orvik {
 
-inline constexpr char kInHandFile[] = "INHAND.DAT";
 inline constexpr int kMaxDeaths = 2;
 
 class MessageInHand {

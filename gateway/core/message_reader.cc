@@ -11,7 +11,6 @@
 #include "gateway/core/error_reports.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
-#include "gateway/requests/dispatch.h"
 #include "platform/dos_files.h"
 
 namespace orvik {
@@ -93,7 +92,8 @@ Status CopyMessageText(Gateway& gateway, DosFile& file, uint64_t textStart) {
   return work.Close();
 }
 
-// Header keywords, sender and own address (reading steps 4 to 20).
+// The header lines the gateway acts on, the reply address and the
+// gateway's own address as the sender wrote it.
 Status FindHeaderFields(Gateway& gateway) {
   InboundMessage& m = gateway.message;
   const std::string& header = m.headerText;
@@ -229,29 +229,30 @@ int LeadingNumber(const std::string& text) {
   return static_cast<int>(value);
 }
 
-Status ProcessMessage(Gateway& gateway, const std::string& fileName) {
+Status ProcessMessage(Gateway& gateway, MessageHandler& handler, const std::string& fileName,
+                      Disposition* disposition) {
   ORVIK_RETURN_IF_ERROR(ReadMessage(gateway, fileName));
-  return DecideMessage(gateway);
+  return DecideMessage(gateway, handler, disposition);
 }
 
-Status DecideMessage(Gateway& gateway) {
+Status DecideMessage(Gateway& gateway, MessageHandler& handler, Disposition* disposition) {
   InboundMessage& m = gateway.message;
   const std::string reply = UpperCase(m.replyAddress);
   if (reply.find("-MAISER-") != std::string::npos || reply.find("FAXSERVE") != std::string::npos ||
       m.errorReportCode != 0) {
     ORVIK_RETURN_IF_ERROR(ForwardErrorReport(gateway));
+    *disposition = Disposition::kHandled;
     return Status::Ok();
   }
   const std::string replyForm = WrittenForm(m.replyAddress);
   if (EqualsIgnoreCase(replyForm, WrittenForm(m.ownAddress))) {
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "ERROR: Can't Send Message to " + replyForm));
-    m.handled = false;
+    *disposition = Disposition::kSetAside;
     return Status::Ok();
   }
   RefreshJobStatus(gateway);
-  size_t dot = m.ownAddress.find('.');
-  m.listAddress = dot == std::string::npos ? 0 : static_cast<int>(dot + 1);
-  return DispatchMessage(gateway);
+  m.toList = m.ownAddress.find('.') != std::string::npos;
+  return handler.Dispatch(gateway, disposition);
 }
 
 Status ReadMessage(Gateway& gateway, const std::string& fileName) {

@@ -4,29 +4,29 @@
 // product), finds the header keywords the gateway uses, works out the reply
 // address and the gateway's own address, and decides: an MHS error report
 // is forwarded, a message from the gateway itself is left unhandled, and
-// anything else goes to the request dispatch.
+// anything else goes to the message handler of the layers above.
 #pragma once
 
 #include <string>
 
 #include "gateway/core/gateway.h"
+#include "gateway/core/message_handler.h"
 #include "platform/status.h"
 
 namespace orvik {
 
-inline constexpr char kMessageWorkFile[] = "MESSAGE.WRK";
-
 // Processes the queue file `fileName` (in OUT) with a fresh
-// gateway.message; message.handled tells the run cycle how to dispose of
-// it. A header without its ending empty line is kCorrupt; ESC is kCancelled.
-Status ProcessMessage(Gateway& gateway, const std::string& fileName);
+// gateway.message; *disposition tells the run cycle what becomes of it. A
+// header without its ending empty line is kCorrupt; ESC is kCancelled.
+Status ProcessMessage(Gateway& gateway, MessageHandler& handler, const std::string& fileName,
+                      Disposition* disposition);
 
 // The two halves of ProcessMessage. ReadMessage starts a fresh
 // gateway.message and fills it from the queue file (MESSAGE.WRK included);
 // DecideMessage forwards an error report, refuses a message from the
-// gateway itself, or hands the message to the request dispatch.
+// gateway itself, or hands the message to `handler`.
 Status ReadMessage(Gateway& gateway, const std::string& fileName);
-Status DecideMessage(Gateway& gateway);
+Status DecideMessage(Gateway& gateway, MessageHandler& handler, Disposition* disposition);
 
 // The number a text starts with (blanks trimmed; an optional sign, digits
 // and a decimal part), rounded to an integer; 0 when it starts otherwise.

@@ -1,5 +1,6 @@
+#include "gateway/core/password_mask.h"
+
 #include "common/text.h"
-#include "gateway/core/status_screen.h"
 
 namespace orvik {
 

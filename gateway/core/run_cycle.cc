@@ -13,7 +13,7 @@
 #include "gateway/core/security_information.h"
 #include "gateway/core/stale_files.h"
 #include "gateway/core/status_screen.h"
-#include "gateway/requests/library_config.h"
+#include "mail/queue_file.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
@@ -26,8 +26,12 @@ constexpr int kDeadlyMessageCode = 13;
 
 class RunCycle {
  public:
-  RunCycle(Gateway& gateway, const std::string& secret)
-      : gateway_(gateway), setup_(gateway.setup), dos_(*gateway.platform.dos), secret_(secret) {}
+  RunCycle(Gateway& gateway, MessageHandler& handler, const std::string& secret)
+      : gateway_(gateway),
+        handler_(handler),
+        setup_(gateway.setup),
+        dos_(*gateway.platform.dos),
+        secret_(secret) {}
 
   int Run(const std::string& commandTail) {
     std::string failure;
@@ -49,8 +53,10 @@ class RunCycle {
     return FormatDate(now) + between + FormatTime(now);
   }
 
-  // Start-up steps 1 to 14. A failure of the command line or of finding the
-  // directory table comes back in *failure; a failing operation as status.
+  // Start-up: the screen, the command line, the directory table, the
+  // settings and switches, the queue and the run's security information. A
+  // failure of the command line or of finding the directory table comes back
+  // in *failure; a failing operation as status.
   Status StartUp(const std::string& commandTail, std::string* failure) {
     DrawScreen(gateway_);
     *failure = TakeMailDirectory(commandTail, &setup_);
@@ -70,7 +76,7 @@ class RunCycle {
     *failure = TakeGatewayDirectory(&setup_);
     if (!failure->empty()) return Status::Ok();
 
-    ORVIK_RETURN_IF_ERROR(ReadLibraryConfig(gateway_));
+    ORVIK_RETURN_IF_ERROR(handler_.ReadSettings(gateway_));
     RefreshJobStatus(gateway_);
     TakeSwitches(&setup_);
     if (setup_.debug) ORVIK_RETURN_IF_ERROR(OpenDebugWindow(gateway_));
@@ -109,8 +115,10 @@ class RunCycle {
         RefreshJobStatus(gateway_);
         ORVIK_RETURN_IF_ERROR(
             ShowStatus(gateway_, "Processing Message" + std::string(" ") + std::to_string(i + 1)));
-        ORVIK_RETURN_IF_ERROR(ProcessMessage(gateway_, name));
-        ORVIK_RETURN_IF_ERROR(Dispose(name));
+        // A message without any request keeps the decision "set aside".
+        Disposition disposition = Disposition::kSetAside;
+        ORVIK_RETURN_IF_ERROR(ProcessMessage(gateway_, handler_, name, &disposition));
+        ORVIK_RETURN_IF_ERROR(Dispose(name, disposition));
       }
       current_.clear();
       inHand_.Forget(name);
@@ -118,20 +126,16 @@ class RunCycle {
     return inHand_.Finish();
   }
 
-  Status Dispose(const std::string& name) {
+  // The only place that deletes or renames a queue file.
+  Status Dispose(const std::string& name, Disposition disposition) {
     // The request leaves the queue only once its answers are on disk.
     if (gateway_.publishedFiles > 0) ORVIK_RETURN_IF_ERROR(SyncAnswers());
-    if (!gateway_.message.handled) return SetAside(name);
+    if (disposition == Disposition::kSetAside) return SetAside(name);
     return dos_.Delete(QueueFile(setup_, name));
   }
 
   Status SetAside(const std::string& name) {
-    const std::string bad = QueueFile(setup_, name + ".BAD");
-    Status renamed = dos_.Rename(QueueFile(setup_, name), bad);
-    if (renamed.code() != StatusCode::kExists) return renamed;
-    // An older message of that name was set aside before: this one replaces it.
-    ORVIK_RETURN_IF_ERROR(dos_.Delete(bad));
-    return dos_.Rename(QueueFile(setup_, name), bad);
+    return SetAsideQueueFile(dos_, QueueFile(setup_, name));
   }
 
   Status SetAsideDeadly(const std::string& name) {
@@ -187,7 +191,7 @@ class RunCycle {
     (void)ShowStatus(gateway_, "Error" + std::string(" ") + std::to_string(failure.dosCode()) +
                                    ": " + failure.message());
     if (!setup_.gatewayDir.empty() && PublicHoldsAFile()) {
-      (void)AppendErrorLine(gateway_, failure.dosCode(), gateway_.message.subject);
+      (void)AppendErrorLine(gateway_, failure.dosCode(), SubjectInHand(gateway_.message));
     }
     if (!current_.empty()) {
       // The run ends here without dying: a message that is set aside (or
@@ -218,6 +222,7 @@ class RunCycle {
   }
 
   Gateway& gateway_;
+  MessageHandler& handler_;
   GatewaySetup& setup_;
   Dos& dos_;
   const std::string& secret_;
@@ -228,8 +233,9 @@ class RunCycle {
 
 }  // namespace
 
-int RunGateway(Gateway& gateway, const std::string& commandTail, const std::string& secret) {
-  RunCycle cycle(gateway, secret);
+int RunGateway(Gateway& gateway, MessageHandler& handler, const std::string& commandTail,
+               const std::string& secret) {
+  RunCycle cycle(gateway, handler, secret);
   return cycle.Run(commandTail);
 }
 

@@ -10,12 +10,15 @@
 #include <string>
 
 #include "gateway/core/gateway.h"
+#include "gateway/core/message_handler.h"
 
 namespace orvik {
 
 // Runs the whole run on `gateway` (platform and screen set up by the
-// caller). `commandTail` is the program's command line; `secret` the value
-// of LIBPWD, handed to PASSWORD.EXE. Returns the exit status, always 0.
-int RunGateway(Gateway& gateway, const std::string& commandTail, const std::string& secret);
+// caller), handing each request message to `handler`. `commandTail` is the
+// program's command line; `secret` the value of LIBPWD, handed to
+// PASSWORD.EXE. Returns the exit status, always 0.
+int RunGateway(Gateway& gateway, MessageHandler& handler, const std::string& commandTail,
+               const std::string& secret);
 
 }  // namespace orvik

@@ -17,10 +17,10 @@ Status ReadSecurityInformation(Gateway& gateway, const std::string& secret) {
   GatewaySetup& setup = gateway.setup;
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "Reading Security Information"));
   setup.accessPassword.clear();
-  const std::string dataFile = PublicFile(setup, "PASSWORD.DAT");
-  if (dos.Exists(PublicFile(setup, "PASSWORD.EXE"))) {
+  const std::string dataFile = PublicFile(setup, kPasswordFile);
+  if (dos.Exists(PublicFile(setup, kPasswordProgram))) {
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Password Generation Program Detected"));
-    if (dos.Exists(dataFile)) ORVIK_RETURN_IF_ERROR(dos.Delete(dataFile));
+    ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(dataFile));
     std::string publicDir = PublicDirectory(setup);
     publicDir.pop_back();  // the directory itself, without its final backslash
     ORVIK_RETURN_IF_ERROR(dos.ChangeDirectory(publicDir));
@@ -44,7 +44,7 @@ Status ReadSecurityInformation(Gateway& gateway, const std::string& secret) {
 
 Status ReadPassThroughKeyword(Gateway& gateway) {
   Dos& dos = *gateway.platform.dos;
-  const std::string file = PublicFile(gateway.setup, "PASSTHRU.SMF");
+  const std::string file = PublicFile(gateway.setup, kPassThroughFile);
   if (!dos.Exists(file)) return Status::Ok();
   std::string text;
   ORVIK_RETURN_IF_ERROR(ReadWholeFile(dos, file, &text));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "gateway/core/gateway.h"
+#include "gateway/core/password_mask.h"
 #include "gateway/core/status_screen_state.h"
 #include "platform/dos_files.h"
 #include "platform/status.h"
@@ -32,13 +33,5 @@ Status ShowStatus(Gateway& gateway, const std::string& text);
 Status OpenDebugWindow(Gateway& gateway);
 // Shows the cursor, colours 7 on 0, cursor to row 23 column 1; closes LIBRARY.DBG.
 void RestoreScreen(Gateway& gateway);
-// Opens LIBRARY.LOG for appending and writes the first five lines of an
-// activity-log entry; the caller adds its lines and closes *log.
-Status WriteLogEntry(Gateway& gateway, DosFile* log);
-// The text with every occurrence of the access password (any case) replaced
-// by a fixed-length run of asterisks (kPasswordMask); unchanged when there
-// is no password.
-std::string MaskPassword(const GatewaySetup& setup, const std::string& text);
-inline constexpr char kPasswordMask[] = "********";
 
 }  // namespace orvik

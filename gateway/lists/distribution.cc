@@ -1,7 +1,7 @@
 #include "gateway/lists/distribution.h"
 
 #include "common/text.h"
-#include "gateway/requests/not_available.h"
+#include "gateway/core/not_available.h"
 
 namespace orvik {
 

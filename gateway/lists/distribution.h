@@ -4,13 +4,13 @@
 #include <string>
 
 #include "gateway/core/gateway.h"
-#include "gateway/requests/templates.h"
+#include "gateway/core/templates.h"
 #include "platform/status.h"
 
 namespace orvik {
 
 // `listName` empty means the default list; `values` are the template
-// values of the message. The caller sets the message's handled flag.
+// values of the message. The message is handled once it returns.
 Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::string& listName);
 
 }  // namespace orvik

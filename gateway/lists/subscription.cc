@@ -1,7 +1,7 @@
 #include "gateway/lists/subscription.h"
 
 #include "common/text.h"
-#include "gateway/requests/not_available.h"
+#include "gateway/core/not_available.h"
 
 namespace orvik {
 namespace {
@@ -13,20 +13,24 @@ std::string ListLabel(const std::string& listName) {
 }  // namespace
 
 // This build has no discussion lists: the sender is told so.
-Status SubscribeRequest(Gateway& gateway, TemplateValues& values, RequestEntry* entry,
-                        const std::string& listName) {
+Status SubscribeRequest(Gateway& gateway, TemplateValues& values, std::string* entryDescription,
+                        const std::string& listName, Disposition* disposition) {
   values.option = "SUBSCRIBE";
-  if (entry != nullptr) entry->description = "Addition to Discussion List";
-  return SendNotAvailableAnswer(gateway, "SUBSCRIBE",
-                                "Joining the discussion list " + ListLabel(listName));
+  if (entryDescription != nullptr) *entryDescription = "Addition to Discussion List";
+  ORVIK_RETURN_IF_ERROR(SendNotAvailableAnswer(
+      gateway, "SUBSCRIBE", "Joining the discussion list " + ListLabel(listName)));
+  *disposition = Disposition::kHandled;
+  return Status::Ok();
 }
 
-Status UnsubscribeRequest(Gateway& gateway, TemplateValues& values, RequestEntry* entry,
-                          const std::string& listName) {
+Status UnsubscribeRequest(Gateway& gateway, TemplateValues& values, std::string* entryDescription,
+                          const std::string& listName, Disposition* disposition) {
   values.option = "DESUBSCRIBE";
-  if (entry != nullptr) entry->description = "Removal from Discussion List";
-  return SendNotAvailableAnswer(gateway, "DESUBSCRIBE",
-                                "Leaving the discussion list " + ListLabel(listName));
+  if (entryDescription != nullptr) *entryDescription = "Removal from Discussion List";
+  ORVIK_RETURN_IF_ERROR(SendNotAvailableAnswer(
+      gateway, "DESUBSCRIBE", "Leaving the discussion list " + ListLabel(listName)));
+  *disposition = Disposition::kHandled;
+  return Status::Ok();
 }
 
 }  // namespace orvik

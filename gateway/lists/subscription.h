@@ -5,18 +5,19 @@
 #include <string>
 
 #include "gateway/core/gateway.h"
-#include "gateway/requests/request_table.h"
-#include "gateway/requests/templates.h"
+#include "gateway/core/message_handler.h"
+#include "gateway/core/templates.h"
 #include "platform/status.h"
 
 namespace orvik {
 
-// `listName` empty means the default list. `entry` is the request entry in
-// hand (its description is set), or null for a message sent to a list's
-// address. `values` are the template values of the message.
-Status SubscribeRequest(Gateway& gateway, TemplateValues& values, RequestEntry* entry,
-                        const std::string& listName);
-Status UnsubscribeRequest(Gateway& gateway, TemplateValues& values, RequestEntry* entry,
-                          const std::string& listName);
+// `listName` empty means the default list. `entryDescription` is the
+// description of the keyword request in hand, which the operation sets, or
+// null for a message sent to a list's address. `values` are the template
+// values of the message; *disposition receives what the request makes of it.
+Status SubscribeRequest(Gateway& gateway, TemplateValues& values, std::string* entryDescription,
+                        const std::string& listName, Disposition* disposition);
+Status UnsubscribeRequest(Gateway& gateway, TemplateValues& values, std::string* entryDescription,
+                          const std::string& listName, Disposition* disposition);
 
 }  // namespace orvik

@@ -33,9 +33,9 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
     ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
     ORVIK_RETURN_IF_ERROR(log.WriteLine(std::string(kFailedStatusLine)));
     work.copiesToLine = "Copies-to: " + setup.adminName + " @ " + setup.hostName;
-    work.templatePath = PublicFile(setup, "NOTFOUND.MSG");
+    work.templatePath = PublicFile(setup, kNotFoundTemplate);
     values.errorReportMark = true;
-    gateway.message.handled = false;
+    work.disposition = Disposition::kSetAside;
     return Status::Ok();
   }
   std::string directory = InParcelDirectory(setup);
@@ -47,7 +47,7 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment-Name: " + values.attachmentName));
   if (work.logRequest) {
     const std::string movedLog = PublicFile(setup, kMovedLogFile);
-    if (dos.Exists(movedLog)) ORVIK_RETURN_IF_ERROR(dos.Delete(movedLog));
+    ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(movedLog));
   }
   work.requestText = source;
   return Status::Ok();

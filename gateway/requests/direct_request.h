@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "gateway/core/gateway_setup.h"
+#include "gateway/core/templates.h"
 #include "gateway/requests/request_work.h"
-#include "gateway/requests/templates.h"
 #include "platform/status.h"
 
 namespace orvik {

@@ -11,6 +11,7 @@
 #include "gateway/lists/subscription.h"
 #include "gateway/requests/direct_request.h"
 #include "gateway/requests/keyword_requests.h"
+#include "gateway/requests/library_config.h"
 #include "gateway/requests/library_files.h"
 #include "gateway/requests/request_execution.h"
 
@@ -28,9 +29,11 @@ bool IsMailApplication(const std::string& application) {
   return false;
 }
 
-// Steps 1 and 2 of the message kinds: a message for a discussion list, by
-// the list's own address or by DIST: in braces. *done when it was handed on.
-Status DispatchListMessage(Gateway& gateway, TemplateValues& values, bool* done) {
+// A message for a discussion list, by the list's own address or by DIST: in
+// braces; an address in braces that takes every answer. *done when the
+// message was handed on to the list.
+Status DispatchListMessage(Gateway& gateway, TemplateValues& values, bool* done,
+                           Disposition* disposition) {
   InboundMessage& message = gateway.message;
   *done = false;
   if (message.ownAddress.find('.') != std::string::npos) {
@@ -42,29 +45,29 @@ Status DispatchListMessage(Gateway& gateway, TemplateValues& values, bool* done)
       *done = true;
       gateway.display.listName = application;
       if (FindIgnoreCase(message.subject, "DESUBSCRIBE") != std::string::npos) {
-        return UnsubscribeRequest(gateway, values, nullptr, application);
+        return UnsubscribeRequest(gateway, values, nullptr, application, disposition);
       }
       if (FindIgnoreCase(message.subject, "SUBSCRIBE") != std::string::npos) {
-        return SubscribeRequest(gateway, values, nullptr, application);
+        return SubscribeRequest(gateway, values, nullptr, application, disposition);
       }
       ORVIK_RETURN_IF_ERROR(DistributeRequest(gateway, values, application));
-      message.handled = true;
+      *disposition = Disposition::kHandled;
       return Status::Ok();
     }
-    message.listAddress = 0;
+    message.toList = false;
     message.ownAddress = ComparisonForm(message.ownAddress);
   }
   if (message.extendedAddress.empty()) return Status::Ok();
   const size_t dist = FindIgnoreCase(message.extendedAddress, "DIST:");
   if (dist != std::string::npos) {
     *done = true;
-    message.listAddress = static_cast<int>(dist) + 1;
+    message.toList = true;
     message.savedReplyAddress = message.replyAddress;
     const std::string listName =
         Trim(message.extendedAddress.substr(message.extendedAddress.find(':') + 1));
     gateway.display.listName = listName;
     ORVIK_RETURN_IF_ERROR(DistributeRequest(gateway, values, listName));
-    message.handled = true;
+    *disposition = Disposition::kHandled;
     return Status::Ok();
   }
   if (message.extendedAddress.find('@') != std::string::npos) {
@@ -83,34 +86,38 @@ Status MoveActivityLog(Gateway& gateway, bool* moved) {
   const std::string movedLog = PublicFile(gateway.setup, kMovedLogFile);
   *moved = dos.Exists(log);
   if (!*moved) return Status::Ok();
-  if (dos.Exists(movedLog)) ORVIK_RETURN_IF_ERROR(dos.Delete(movedLog));
+  ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(movedLog));
   return dos.Rename(log, movedLog);
 }
 
-Status AnswerDirectRequest(Gateway& gateway, TemplateValues& values, std::string subject) {
+Status AnswerDirectRequest(Gateway& gateway, TemplateValues& values, std::string subject,
+                           Disposition* disposition) {
   RequestWork work;
   ClearAnswerValues(&values);
   ORVIK_RETURN_IF_ERROR(PrepareDirectRequest(
       std::move(subject), gateway.setup,
       [&gateway](bool* moved) { return MoveActivityLog(gateway, moved); }, &work, &values));
-  return AnswerRequest(gateway, work, values);
+  return AnswerRequest(gateway, work, values, disposition);
 }
 
 }  // namespace
 
-Status DispatchMessage(Gateway& gateway) {
+Status DispatchMessage(Gateway& gateway, Disposition* disposition) {
+  *disposition = Disposition::kSetAside;
   TemplateValues values;
   bool done = false;
-  ORVIK_RETURN_IF_ERROR(DispatchListMessage(gateway, values, &done));
+  ORVIK_RETURN_IF_ERROR(DispatchListMessage(gateway, values, &done, disposition));
   if (done) return Status::Ok();
 
   std::string rest;
   if (StripPassword(gateway.message.subject, gateway.setup.accessPassword, &rest)) {
-    return AnswerDirectRequest(gateway, values, std::move(rest));
+    return AnswerDirectRequest(gateway, values, std::move(rest), disposition);
   }
   RequestTable table;
-  ORVIK_RETURN_IF_ERROR(CollectRequests(gateway, values, &table));
-  return AnswerKeywordRequests(gateway, values, &table);
+  ORVIK_RETURN_IF_ERROR(CollectRequests(gateway, values, &table, disposition));
+  return AnswerKeywordRequests(gateway, values, &table, disposition);
 }
+
+Status LibraryRequests::ReadSettings(Gateway& gateway) { return ReadLibraryConfig(gateway); }
 
 }  // namespace orvik

@@ -4,12 +4,24 @@
 #pragma once
 
 #include "gateway/core/gateway.h"
+#include "gateway/core/message_handler.h"
 #include "platform/status.h"
 
 namespace orvik {
 
-// Classifies gateway.message and answers it; sets message.handled when the
-// message was dealt with. kCancelled when the operator pressed ESC.
-Status DispatchMessage(Gateway& gateway);
+// Classifies gateway.message and answers it; *disposition receives what
+// becomes of the message (the last request that decides wins; "set aside"
+// when none does). kCancelled when the operator pressed ESC.
+Status DispatchMessage(Gateway& gateway, Disposition* disposition);
+
+// The file library and the discussion lists as the run cycle's message
+// handler: CONFIG.LIB at start-up, DispatchMessage for every request.
+class LibraryRequests : public MessageHandler {
+ public:
+  Status ReadSettings(Gateway& gateway) override;
+  Status Dispatch(Gateway& gateway, Disposition* disposition) override {
+    return DispatchMessage(gateway, disposition);
+  }
+};
 
 }  // namespace orvik

@@ -16,14 +16,14 @@ Status ImportStep(Gateway& gateway, RequestWork& work, TemplateValues& values, A
   const size_t slash = source.find('/');
   if (slash != std::string::npos) source = Trim(source.substr(0, slash));
   const std::string sourcePath = LibraryPath(setup, source);
-  gateway.message.handled = true;
+  work.disposition = Disposition::kHandled;
 
   if (!IsReadableFile(dos, sourcePath)) {
-    work.templatePath = PublicFile(setup, "NOTFOUND.MSG");
+    work.templatePath = PublicFile(setup, kNotFoundTemplate);
     values.errorReportMark = true;
     return BuildFromTemplate(gateway, work.templatePath, values, answer);
   }
-  work.templatePath = PublicFile(setup, work.listsFlag ? "SHOWLIST.MSG" : "IMPORTED.MSG");
+  work.templatePath = PublicFile(setup, work.listsFlag ? kShowListTemplate : kImportedTemplate);
   values.errorReportMark = false;
   ORVIK_RETURN_IF_ERROR(BuildFromTemplate(gateway, work.templatePath, values, answer));
   gateway.display.operationPrefix = "IMPORT: ";

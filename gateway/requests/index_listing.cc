@@ -2,11 +2,11 @@
 
 #include "common/dates.h"
 #include "common/text.h"
+#include "common/text_line_reader.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/file_index.h"
 #include "gateway/requests/library_files.h"
-#include "gateway/requests/text_file.h"
 
 namespace orvik {
 namespace {

@@ -31,10 +31,11 @@ bool CutBeforeSwitch(std::string* text, std::string_view name) {
   return true;
 }
 
-Status AnswerOneRequest(Gateway& gateway, TemplateValues& values, const RequestEntry& entry) {
+Status AnswerOneRequest(Gateway& gateway, TemplateValues& values, const RequestEntry& entry,
+                        Disposition* disposition) {
   RequestWork work;
   work.requestText = entry.command;
-  gateway.message.subject = work.requestText;
+  gateway.message.itemInHand = work.requestText;
   RefreshJobStatus(gateway);
   ClearAnswerValues(&values);
   work.answerSubject = entry.keyword + ": " + entry.description;
@@ -54,7 +55,7 @@ Status AnswerOneRequest(Gateway& gateway, TemplateValues& values, const RequestE
     work.execSwitch = true;
     work.attachmentBaseName = entry.keyword.substr(0, 8);
   }
-  return AnswerRequest(gateway, work, values);
+  return AnswerRequest(gateway, work, values, disposition);
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ void ClearAnswerValues(TemplateValues* values) {
 }
 
 Status ParseKeywordList(Gateway& gateway, TemplateValues& values, const std::string& list,
-                        RequestTable* table) {
+                        RequestTable* table, Disposition* disposition) {
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Processing keyword list: " + list));
   SplitKeywordList(list, table);
   const SetUpContext context = MakeSetUpContext(gateway.setup);
@@ -88,25 +89,26 @@ Status ParseKeywordList(Gateway& gateway, TemplateValues& values, const std::str
     }
     ApplyKeywordSetUps(context, &entry);
     if (keyword.starts_with("SUBSCRIBE")) {
-      ORVIK_RETURN_IF_ERROR(
-          SubscribeRequest(gateway, values, &entry, ListNameAfterColon(entry.keyword)));
+      ORVIK_RETURN_IF_ERROR(SubscribeRequest(gateway, values, &entry.description,
+                                             ListNameAfterColon(entry.keyword), disposition));
     }
     if (keyword.starts_with("DESUBSCRIBE")) {
-      ORVIK_RETURN_IF_ERROR(
-          UnsubscribeRequest(gateway, values, &entry, ListNameAfterColon(entry.keyword)));
+      ORVIK_RETURN_IF_ERROR(UnsubscribeRequest(gateway, values, &entry.description,
+                                               ListNameAfterColon(entry.keyword), disposition));
     }
   }
   return Status::Ok();
 }
 
-Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* table) {
+Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* table,
+                       Disposition* disposition) {
   std::string subject = gateway.message.subject;
   const size_t lineEnd = subject.find('\n');
   if (lineEnd != std::string::npos) subject.erase(lineEnd);
   const std::string list = UpperCase(TrimLeft(subject)) + " ";
   table->entries.clear();
   table->overflow.clear();
-  ORVIK_RETURN_IF_ERROR(ParseKeywordList(gateway, values, list, table));
+  ORVIK_RETURN_IF_ERROR(ParseKeywordList(gateway, values, list, table, disposition));
 
   Dos& dos = *gateway.platform.dos;
   if (dos.Exists(PublicFile(gateway.setup, kLibraryIndexFile)) && !table->entries.empty()) {
@@ -115,7 +117,7 @@ Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* t
   // A LISTS word that the index redefined leaves its catalogue file unused.
   for (RequestEntry& entry : table->entries) {
     if (!entry.listCatalogue && !entry.catalogueFile.empty()) {
-      if (dos.Exists(entry.catalogueFile)) ORVIK_RETURN_IF_ERROR(dos.Delete(entry.catalogueFile));
+      ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(entry.catalogueFile));
       entry.catalogueFile.clear();
     }
   }
@@ -127,12 +129,13 @@ Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* t
   values.action = gateway.setup.displayName + " Error Report";
   values.status = "Not Found: " + unmatched;
   values.errorReportMark = true;
-  ORVIK_RETURN_IF_ERROR(SendErrorReport(gateway, values, "BADKEYS.MSG"));
-  gateway.message.handled = true;
+  ORVIK_RETURN_IF_ERROR(SendErrorReport(gateway, values, kBadKeysTemplate));
+  *disposition = Disposition::kHandled;
   return ShowStatus(gateway, "  " + values.status);
 }
 
-Status AnswerKeywordRequests(Gateway& gateway, TemplateValues& values, RequestTable* table) {
+Status AnswerKeywordRequests(Gateway& gateway, TemplateValues& values, RequestTable* table,
+                             Disposition* disposition) {
   for (size_t i = 0; i < table->entries.size(); ++i) {
     RequestEntry& entry = table->entries[i];
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "Request " + std::to_string(i + 1) + " - " +
@@ -142,14 +145,14 @@ Status AnswerKeywordRequests(Gateway& gateway, TemplateValues& values, RequestTa
     } else if (Contains(entry.command, "SUBSCRIBE")) {
       // An index entry whose path is SUBSCRIBE:list or DESUBSCRIBE:list.
       if (entry.command.starts_with("SUBSCRIBE")) {
-        ORVIK_RETURN_IF_ERROR(
-            SubscribeRequest(gateway, values, &entry, ListNameAfterColon(entry.command)));
+        ORVIK_RETURN_IF_ERROR(SubscribeRequest(gateway, values, &entry.description,
+                                               ListNameAfterColon(entry.command), disposition));
       } else if (entry.command.starts_with("DESUBSCRIBE")) {
-        ORVIK_RETURN_IF_ERROR(
-            UnsubscribeRequest(gateway, values, &entry, ListNameAfterColon(entry.command)));
+        ORVIK_RETURN_IF_ERROR(UnsubscribeRequest(gateway, values, &entry.description,
+                                                 ListNameAfterColon(entry.command), disposition));
       }
     } else {
-      ORVIK_RETURN_IF_ERROR(AnswerOneRequest(gateway, values, entry));
+      ORVIK_RETURN_IF_ERROR(AnswerOneRequest(gateway, values, entry, disposition));
     }
     entry = RequestEntry();
     gateway.display.operationPrefix.clear();

@@ -6,21 +6,27 @@
 #include <string>
 
 #include "gateway/core/gateway.h"
+#include "gateway/core/message_handler.h"
+#include "gateway/core/templates.h"
 #include "gateway/requests/request_table.h"
-#include "gateway/requests/templates.h"
 #include "platform/status.h"
 
 namespace orvik {
 
+// Each request that decides what becomes of the message sets *disposition;
+// the last one decides.
+//
 // Splits the request list into table entries and starts the requests that
 // act at once (LISTS, HELP, INDEX, SUBSCRIBE, DESUBSCRIBE).
 Status ParseKeywordList(Gateway& gateway, TemplateValues& values, const std::string& list,
-                        RequestTable* table);
+                        RequestTable* table, Disposition* disposition);
 // Builds the table from the subject, resolves and weeds it, and sends the
 // report of unmatched keywords.
-Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* table);
+Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* table,
+                       Disposition* disposition);
 // Answers every entry of the table, in order.
-Status AnswerKeywordRequests(Gateway& gateway, TemplateValues& values, RequestTable* table);
+Status AnswerKeywordRequests(Gateway& gateway, TemplateValues& values, RequestTable* table,
+                             Disposition* disposition);
 
 // Clears the values that belong to one answer; the list values stay for the
 // whole message.

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "common/text_line_reader.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/requests/library_files.h"
-#include "gateway/requests/text_file.h"
 
 namespace orvik {
 

@@ -1,7 +1,6 @@
-// The names of the gateway files the file library owns, and how a path of the file index or of a
-// direct request becomes a DOS path: a path without a drive is taken from the gateway's PUBLIC
-// directory (one rooted at "\" from the mail drive), so its meaning never depends on the current
-// directory of the moment.
+// How a path of the file index or of a direct request becomes a DOS path: a path without a drive is
+// taken from the gateway's PUBLIC directory (one rooted at "\" from the mail drive), so its meaning
+// never depends on the current directory of the moment.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +12,6 @@
 #include "platform/dos_files.h"
 
 namespace orvik {
-
-inline constexpr char kLibraryIndexFile[] = "LIBRARY.DAT";
-inline constexpr char kCatalogueFile[] = "LIBRARY.LST";
-inline constexpr char kUserHelpFile[] = "LIBRARY.HLP";
-inline constexpr char kAdminHelpFile[] = "LIBADMIN.HLP";
-inline constexpr char kActivityLogFile[] = "LIBRARY.LOG";
-inline constexpr char kMovedLogFile[] = "-LIBRARY.LOG";
-inline constexpr char kLibraryConfigFile[] = "CONFIG.LIB";
 
 // The DOS path a library path stands for: as written when it has a drive
 // and a root (or is a UNC path), on the mail drive when it begins with "\",

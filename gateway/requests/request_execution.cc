@@ -1,12 +1,14 @@
 #include "gateway/requests/request_execution.h"
 
 #include "common/text.h"
+#include "gateway/core/activity_log.h"
+#include "gateway/core/answer_head.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
+#include "gateway/core/not_available.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/index_listing.h"
 #include "gateway/requests/library_files.h"
-#include "gateway/requests/not_available.h"
 #include "gateway/requests/option_steps.h"
 
 namespace orvik {
@@ -25,38 +27,32 @@ std::string RequestTarget(const std::string& requestText) {
   return Trim(target);
 }
 
-std::string AnswerFromLine(const Gateway& gateway) {
-  const InboundMessage& message = gateway.message;
-  if (!message.extendedAddress.empty()) return "From: " + message.senderDisplay;
-  return "From: " + message.ownAddress + " (" + gateway.setup.displayName + ")";
-}
-
 Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& values,
                           DosFile& log) {
   const GatewaySetup& setup = gateway.setup;
-  InboundMessage& message = gateway.message;
-  message.handled = false;
+  const InboundMessage& message = gateway.message;
+  work.disposition = Disposition::kSetAside;
   if (!work.zipSwitch && !work.dirSwitch && !work.execSwitch &&
       HasWildcards(values.attachmentName)) {
     work.copiesToLine = "Copies-to: " + AdminAddress(setup);
     values.option = "COPY";
     values.description = UpperCase(work.requestText);
-    work.templatePath = PublicFile(setup, "WILDCOPY.MSG");
+    work.templatePath = PublicFile(setup, kWildCopyTemplate);
     values.errorReportMark = true;
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  ERROR: Illegal wildcard for the COPY command!"));
     return log.WriteLine(std::string(kFailedStatusLine));
   }
   const std::string target = LibraryPath(setup, RequestTarget(work.requestText));
-  message.handled = TargetExists(*gateway.platform.dos, target);
-  if (message.handled) {
+  if (TargetExists(*gateway.platform.dos, target)) {
+    work.disposition = Disposition::kHandled;
     ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: OK "));
     const bool forwardText = !message.extendedAddress.empty() && message.bodyLength != 0;
-    work.templatePath = PublicFile(setup, forwardText ? kMessageWorkFile : "ATTACHED.MSG");
+    work.templatePath = PublicFile(setup, forwardText ? kMessageWorkFile : kAttachedTemplate);
     values.errorReportMark = false;
     return Status::Ok();
   }
   work.copiesToLine = "Copies-to: " + AdminAddress(setup);
-  work.templatePath = PublicFile(setup, "NOTFOUND.MSG");
+  work.templatePath = PublicFile(setup, kNotFoundTemplate);
   values.errorReportMark = true;
   return log.WriteLine(std::string(kFailedStatusLine));
 }
@@ -76,7 +72,7 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
   values.attachmentName = !work.attachmentBaseName.empty() ? work.attachmentBaseName
                                                            : BaseName(UpperCase(work.requestText));
 
-  message.subject = work.requestText;
+  message.itemInHand = work.requestText;
   gateway.display.answerSubject = work.answerSubject;
   RefreshJobStatus(gateway);
   ORVIK_RETURN_IF_ERROR(WriteLogEntry(gateway, log));
@@ -86,14 +82,10 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
   }
   ORVIK_RETURN_IF_ERROR(log->WriteLine("          File: " + values.attachmentName));
 
-  ORVIK_RETURN_IF_ERROR(answer->WriteLine("SMF-70"));
-  ORVIK_RETURN_IF_ERROR(answer->WriteLine(AnswerFromLine(gateway)));
-  ORVIK_RETURN_IF_ERROR(answer->WriteLine("To: " + message.replyAddress));
-  ORVIK_RETURN_IF_ERROR(answer->WriteLine(setup.mcbOptionsLine));
-  ORVIK_RETURN_IF_ERROR(answer->WriteLine("Importance: Low"));
+  ORVIK_RETURN_IF_ERROR(WriteAnswerHead(gateway, *answer));
 
   ORVIK_RETURN_IF_ERROR(CheckRequestTarget(gateway, work, values, *log));
-  if (message.handled) {
+  if (work.disposition == Disposition::kHandled) {
     if (!work.zipSwitch && !work.dirSwitch && !work.execSwitch && !work.importSwitch) {
       ORVIK_RETURN_IF_ERROR(CopyStep(gateway, work, values, *answer, *log));
     }
@@ -113,12 +105,15 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
   return BuildFromTemplate(gateway, work.templatePath, values, *answer);
 }
 
-Status AnswerRequest(Gateway& gateway, RequestWork& work, TemplateValues& values) {
+Status AnswerRequest(Gateway& gateway, RequestWork& work, TemplateValues& values,
+                     Disposition* disposition) {
   Answer answer;
   DosFile log;
   ORVIK_RETURN_IF_ERROR(ExecuteRequest(gateway, work, values, &answer, &log));
   ORVIK_RETURN_IF_ERROR(answer.Close());
-  return log.Close();
+  ORVIK_RETURN_IF_ERROR(log.Close());
+  *disposition = work.disposition;
+  return Status::Ok();
 }
 
 }  // namespace orvik

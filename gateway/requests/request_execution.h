@@ -9,8 +9,8 @@
 
 #include "gateway/core/answer.h"
 #include "gateway/core/gateway.h"
+#include "gateway/core/templates.h"
 #include "gateway/requests/request_work.h"
-#include "gateway/requests/templates.h"
 #include "platform/dos_files.h"
 #include "platform/status.h"
 
@@ -20,10 +20,12 @@ inline constexpr std::string_view kFailedStatusLine = "        Status: FAILED (E
 
 Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& values, Answer* answer,
                       DosFile* log);
-// ExecuteRequest on an answer and a log entry of its own, both closed after it.
-Status AnswerRequest(Gateway& gateway, RequestWork& work, TemplateValues& values);
+// ExecuteRequest on an answer and a log entry of its own, both closed after
+// it; *disposition receives what the request makes of the message.
+Status AnswerRequest(Gateway& gateway, RequestWork& work, TemplateValues& values,
+                     Disposition* disposition);
 
-// Sets `handled` and chooses the template: WILDCOPY.MSG for a COPY of a name
+// Sets work.disposition and chooses the template: WILDCOPY.MSG for a COPY of a name
 // with wildcards, NOTFOUND.MSG for a missing target, else ATTACHED.MSG (or
 // MESSAGE.WRK for an answer to an address in braces with message text).
 Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& values,
@@ -32,10 +34,6 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
 // The target a request text names: cut before its first blank and its
 // first "/", trimmed.
 std::string RequestTarget(const std::string& requestText);
-
-// "From: " line of an answer to a request: the gateway's own address with its
-// display name, or the requester's address when the answer goes elsewhere.
-std::string AnswerFromLine(const Gateway& gateway);
 
 // The COPY step: the target copied into IPARCEL and named in the answer.
 Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Answer& answer,

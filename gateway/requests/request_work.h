@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "gateway/core/message_handler.h"
+
 namespace orvik {
 
 struct RequestWork {
@@ -21,6 +23,9 @@ struct RequestWork {
   bool logRequest = false;  // a password holder's /LOG: -LIBRARY.LOG goes after its copy
 
   // Set while the request is executed.
+  // kHandled once the request's target was found or its option ran; a
+  // missing or illegal target leaves the message to be set aside.
+  Disposition disposition = Disposition::kSetAside;
   std::string templatePath;
   // A file made for this answer alone (list catalogue, listing, command
   // output): removed once imported. Nothing else is ever removed.

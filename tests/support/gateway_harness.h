@@ -11,6 +11,7 @@
 
 #include "gateway/core/gateway.h"
 #include "gateway/core/status_screen_state.h"
+#include "gateway/requests/dispatch.h"
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
@@ -65,6 +66,8 @@ class GatewayHarness {
   Dos& dos() { return *dos_; }
   ScriptedKeyboard& keyboard() { return keyboard_; }
   Console& console() { return *console_; }
+  // The handler orvikgw runs the cycle with: the file library and the lists.
+  MessageHandler& requests() { return requests_; }
 
   // Fills the setup as start-up does for the tree (directories, gateway
   // name, host, administrator), without running any of start-up.
@@ -94,6 +97,7 @@ class GatewayHarness {
   std::unique_ptr<CommandInterpreter> shell_;
   Gateway gateway_;
   std::unique_ptr<StatusScreen> screen_;
+  LibraryRequests requests_;
 };
 
 }  // namespace orvik::testing

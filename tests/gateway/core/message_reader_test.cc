@@ -28,6 +28,11 @@ class MessageReaderTest : public ::testing::Test {
     tree_.WriteGatewayFile("OUT/" + name, bytes);
     return ReadMessage(harness_.gateway(), name);
   }
+  // Processes a queued message the whole way, as the run does.
+  Status ProcessQueued(const std::string& name) {
+    Disposition disposition = Disposition::kSetAside;
+    return ProcessMessage(harness_.gateway(), harness_.requests(), name, &disposition);
+  }
   const InboundMessage& message() { return harness_.gateway().message; }
   std::string WorkFile() { return tree_.ReadGatewayFile("PUBLIC/MESSAGE.WRK"); }
 
@@ -220,8 +225,10 @@ TEST_F(MessageReaderTest, OptionsAndCarriedLines) {
 TEST_F(MessageReaderTest, MessageFromTheGatewayItselfIsNotHandled) {
   tree_.WriteGatewayFile(
       "OUT/MSG00001", SmfMessage({"To: LIBRARY@HQ", "From: library @ hq", "Subject: INDEX"}, ""));
-  ASSERT_TRUE(ProcessMessage(harness_.gateway(), "MSG00001").ok());
-  EXPECT_FALSE(message().handled);
+  Disposition disposition = Disposition::kHandled;
+  ASSERT_TRUE(
+      ProcessMessage(harness_.gateway(), harness_.requests(), "MSG00001", &disposition).ok());
+  EXPECT_EQ(disposition, Disposition::kSetAside);
   EXPECT_TRUE(harness_.Showed("ERROR: Can't Send Message to library @ hq"));
 }
 
@@ -232,12 +239,10 @@ TEST_F(MessageReaderTest, NothingCarriesOverToTheNextMessage) {
                                  "text\r\n"),
                       "FIRST")
                   .ok());
-  harness_.gateway().message.handled = true;
   ASSERT_TRUE(Process(SmfMessage({"To: LIBRARY @ HQ", "From: ann @ hq"}, ""), "SECOND").ok());
   const InboundMessage& m = message();
   EXPECT_EQ(m.fileName, "SECOND");
   EXPECT_FALSE(m.noErrorAck);
-  EXPECT_FALSE(m.handled);
   EXPECT_EQ(m.attachmentFile, "");
   EXPECT_EQ(m.attachmentName, "");
   EXPECT_EQ(m.errorReportCode, 0);
@@ -251,14 +256,14 @@ TEST_F(MessageReaderTest, Failures) {
   EXPECT_EQ(Process("SMF-70\r\nTo: LIBRARY @ HQ\r\nno empty line\r\n").code(),
             StatusCode::kCorrupt);
   EXPECT_EQ(Process("").code(), StatusCode::kCorrupt);
-  EXPECT_EQ(ProcessMessage(harness_.gateway(), "GONE").code(), StatusCode::kNotFound);
+  EXPECT_EQ(ProcessQueued("GONE").code(), StatusCode::kNotFound);
 
   const std::string good = SmfMessage({"To: LIBRARY @ HQ", "From: joe @ hq"}, "text\r\n");
   tree_.WriteGatewayFile("OUT/MSG00002", good);
   harness_.InjectFaults("read:1:EIO");  // the queue file cannot be read
-  EXPECT_EQ(ProcessMessage(harness_.gateway(), "MSG00002").code(), StatusCode::kIoError);
+  EXPECT_EQ(ProcessQueued("MSG00002").code(), StatusCode::kIoError);
   harness_.InjectFaults("write:1:ENOSPC");  // MESSAGE.WRK on a full disk
-  EXPECT_EQ(ProcessMessage(harness_.gateway(), "MSG00002").code(), StatusCode::kNoSpace);
+  EXPECT_EQ(ProcessQueued("MSG00002").code(), StatusCode::kNoSpace);
   harness_.InjectFaults("");
 }
 

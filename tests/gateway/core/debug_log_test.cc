@@ -4,7 +4,7 @@
 
 #include "common/text.h"
 #include "gateway/core/status_screen.h"
-#include "tests/gateway/status_screen_fixture.h"
+#include "tests/gateway/core/status_screen_fixture.h"
 
 namespace orvik::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gateway/library_tree.h"
+#include "tests/support/library_tree.h"
 
 namespace orvik::testing {
 namespace {

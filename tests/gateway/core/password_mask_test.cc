@@ -1,11 +1,14 @@
 // The access password never appears on the screen, on standard output, in
 // LIBRARY.DBG or in LIBRARY.LOG, although a direct request carries it in its
 // subject.
+#include "gateway/core/password_mask.h"
+
 #include <string>
 
 #include "common/text.h"
+#include "gateway/core/activity_log.h"
 #include "gateway/core/status_screen.h"
-#include "tests/gateway/status_screen_fixture.h"
+#include "tests/gateway/core/status_screen_fixture.h"
 
 namespace orvik::testing {
 namespace {

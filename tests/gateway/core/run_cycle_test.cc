@@ -31,7 +31,9 @@ class RunCycleTest : public ::testing::Test {
     tree_.WriteGatewayFile("PUBLIC/LIBRARY.DAT", "; index\r\n");
     for (const char* name : {"AAA", "BBB", "CCC"}) tree_.QueueMessage(name, kFromItself, "x\r\n");
   }
-  int Run() { return RunGateway(harness_.gateway(), tree_.GatewayDirDos(), ""); }
+  int Run() {
+    return RunGateway(harness_.gateway(), harness_.requests(), tree_.GatewayDirDos(), "");
+  }
   // ESC arrives with the status line number `line` (1 = the first).
   void PressEscapeAt(int line) {
     for (int i = 1; i < line; ++i) harness_.keyboard().Push({Key::kChar, 'x'});
@@ -145,7 +147,7 @@ TEST(RunCycleEscapeTest, EscapeWhileAnsweringLeavesNothingBehind) {
       tree.InstallKitFiles();
       tree.QueueMessage("AAA", request, "");
       GatewayHarness harness(tree);
-      ASSERT_EQ(RunGateway(harness.gateway(), tree.GatewayDirDos(), ""), 0);
+      ASSERT_EQ(RunGateway(harness.gateway(), harness.requests(), tree.GatewayDirDos(), ""), 0);
       auto at = std::find(harness.statusLines.begin(), harness.statusLines.end(), target);
       ASSERT_NE(at, harness.statusLines.end()) << target;
       line = static_cast<int>(at - harness.statusLines.begin()) + 1;
@@ -156,7 +158,7 @@ TEST(RunCycleEscapeTest, EscapeWhileAnsweringLeavesNothingBehind) {
     GatewayHarness harness(tree);
     for (int i = 1; i < line; ++i) harness.keyboard().Push({Key::kChar, 'x'});
     harness.keyboard().Push({Key::kEscape, 0});
-    EXPECT_EQ(RunGateway(harness.gateway(), tree.GatewayDirDos(), ""), 0);
+    EXPECT_EQ(RunGateway(harness.gateway(), harness.requests(), tree.GatewayDirDos(), ""), 0);
     EXPECT_EQ(harness.statusLines.back(), "  Terminated By User") << target;
     EXPECT_TRUE(tree.ListGatewayDirectory("IN").empty()) << target;
     EXPECT_TRUE(tree.ListGatewayDirectory("IPARCEL").empty()) << target;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "tests/gateway/status_screen_fixture.h"
+#include "tests/gateway/core/status_screen_fixture.h"
 
 namespace orvik::testing {
 namespace {
@@ -16,7 +16,9 @@ struct PaletteCase {
   uint8_t titleFrame, titleText, boxFrame, field;
 };
 
-void PrintTo(const PaletteCase& c, std::ostream* os) { *os << (c.monochrome ? "monochrome" : "colour"); }
+void PrintTo(const PaletteCase& c, std::ostream* os) {
+  *os << (c.monochrome ? "monochrome" : "colour");
+}
 
 class ScreenLayoutTest : public StatusScreenTest,
                          public ::testing::WithParamInterface<PaletteCase> {};
@@ -103,7 +105,7 @@ TEST_F(JobStatusTest, FieldsShowTheMessageInHand) {
 }
 
 TEST_F(JobStatusTest, ListMessageShowsTheListInSendInfoTo) {
-  gateway_.message.listAddress = 5;
+  gateway_.message.toList = true;
   gateway_.display.listName = "NEWS";
   gateway_.display.listDescription = "Company news";
   RefreshJobStatus(gateway_);

@@ -1,4 +1,4 @@
-#include "gateway/requests/templates.h"
+#include "gateway/core/templates.h"
 
 #include <gtest/gtest.h>
 

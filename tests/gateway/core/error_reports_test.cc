@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "tests/gateway/library_tree.h"
+#include "tests/support/library_tree.h"
 
 namespace orvik::testing {
 namespace {

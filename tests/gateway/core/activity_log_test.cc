@@ -1,8 +1,11 @@
 // The beginning of an activity-log entry in LIBRARY.LOG.
+#include "gateway/core/activity_log.h"
+
 #include <string>
 
+#include "gateway/core/password_mask.h"
 #include "gateway/core/status_screen.h"
-#include "tests/gateway/status_screen_fixture.h"
+#include "tests/gateway/core/status_screen_fixture.h"
 
 namespace orvik::testing {
 namespace {
@@ -28,7 +31,7 @@ const std::string kDashes(73, '-');
 TEST_F(ActivityLogTest, EntriesAreAppendedWithTheCallersLines) {
   WritePublicFile("LIBRARY.LOG", "older entry\r\n");
   WriteEntry();
-  gateway_.message.listAddress = 5;
+  gateway_.message.toList = true;
   gateway_.display.listName = "NEWS";
   gateway_.display.listDescription = "Company news";
   clock_.now = DateTime{1995, 1, 2, 8, 9, 10, 1};

@@ -2,9 +2,9 @@
 // name and switches, and the start-up failures, in the order start-up takes them.
 #include "gateway/core/gateway_command_line.h"
 
-#include <ostream>
-
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace orvik {
 namespace {

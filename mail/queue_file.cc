@@ -1,0 +1,14 @@
+#include "mail/queue_file.h"
+
+namespace orvik {
+
+Status SetAsideQueueFile(Dos& dos, const std::string& dosPath) {
+  const std::string aside = dosPath + kSetAsideExtension;
+  Status renamed = dos.Rename(dosPath, aside);
+  if (renamed.code() != StatusCode::kExists) return renamed;
+  // DOS never renames over a file: the older one goes first.
+  ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(aside));
+  return dos.Rename(dosPath, aside);
+}
+
+}  // namespace orvik

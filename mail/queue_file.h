@@ -1,0 +1,20 @@
+// Queue files: the messages that wait in a queue directory (a gateway's OUT
+// or IN) under names without an extension. A queue file that must not be
+// read again is set aside under its name with ".BAD" added, where no queue
+// scan looks.
+#pragma once
+
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/status.h"
+
+namespace orvik {
+
+inline constexpr char kSetAsideExtension[] = ".BAD";
+
+// Renames the queue file at dosPath to dosPath + ".BAD"; a file set aside
+// under that name before is replaced.
+Status SetAsideQueueFile(Dos& dos, const std::string& dosPath);
+
+}  // namespace orvik
