@@ -73,15 +73,11 @@ Status CreateUniqueFile(Gateway& gateway, const std::string& dosDir, std::string
   return Status::Ok();
 }
 
-Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* directory) {
-  return CopyToUniqueFile(gateway, source, directory, nullptr);
-}
-
-Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* directory,
-                        Answer* answer) {
+Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const std::string& dosDir,
+                        UniqueCopy* result, Answer* answer) {
   Dos& dos = *gateway.platform.dos;
-  const std::string sourcePath = *source;
-  const std::string targetDir = WithTrailingBackslash(*directory);
+  const std::string targetDir = WithTrailingBackslash(dosDir);
+  *result = UniqueCopy();
 
   // The copy is written under a temporary name and gets its unique name
   // only when complete, so MHS never sees a partial attachment.
@@ -89,9 +85,9 @@ Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* dire
   ORVIK_RETURN_IF_ERROR(copy.Begin(dos, targetDir));
   DosFile in;
   ORVIK_RETURN_IF_ERROR(dos.Open(sourcePath, DosAccess::kRead, DosShare::kDenyNone, &in));
-  *source = BaseName(sourcePath);
+  result->sourceName = BaseName(sourcePath);
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying Attachment File"));
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    COPY From: " + *source));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    COPY From: " + result->sourceName));
 
   std::vector<char> block(kCopyBlock);
   uint64_t count = 0;
@@ -110,7 +106,7 @@ Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* dire
   ++gateway.publishedFiles;
   const std::string copyPath = targetDir + name;
   if (answer != nullptr) answer->NoteAttachment(copyPath);
-  *directory = name;
+  result->copyName = name;
 
   // The new name exists only now; it is reported after the copy.
   Status shown = ShowStatus(gateway, "    COPY To  : " + name);

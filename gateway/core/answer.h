@@ -47,15 +47,18 @@ Status OpenAnswer(Gateway& gateway, Answer* answer);
 // receives its full DOS path.
 Status CreateUniqueFile(Gateway& gateway, const std::string& dosDir, std::string* path);
 
-// Copies the file at *source into *directory under a new unique name. On
-// return *directory holds the new name (upper case, no directory part) and
-// *source the BaseName of the source path. The copy is complete on disk
-// before its name exists in the directory.
-Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* directory);
-// The same, for an attachment of `answer`: the copy is noted in the answer,
-// so that it is removed again if the answer is abandoned.
-Status CopyToUniqueFile(Gateway& gateway, std::string* source, std::string* directory,
-                        Answer* answer);
+// What CopyToUniqueFile made.
+struct UniqueCopy {
+  std::string sourceName;  // the source's base name, upper case
+  std::string copyName;    // the copy's new unique name in the directory, no directory part
+};
+
+// Copies the file at sourcePath into dosDir under a new unique name. The
+// copy is complete on disk before its name exists in the directory. With an
+// answer, the copy is noted in it as an attachment, so that it is removed
+// again if the answer is abandoned.
+Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const std::string& dosDir,
+                        UniqueCopy* copy, Answer* answer = nullptr);
 
 // Size of the first entry matching the path (wildcards allowed; hidden,
 // system and directory entries included); 0 when nothing matches.

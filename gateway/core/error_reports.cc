@@ -63,11 +63,11 @@ Status ForwardErrorReport(Gateway& gateway) {
     if (!IsPlainFileName(message.attachmentFile)) {
       return Status::Invalid("Attachment: not a file name in OPARCEL: " + message.attachmentFile);
     }
-    std::string source = OutParcelDirectory(setup) + message.attachmentFile;
-    std::string directory = InParcelDirectory(setup);
-    ORVIK_RETURN_IF_ERROR(CopyToUniqueFile(gateway, &source, &directory));
-    answer.NoteAttachment(InParcelDirectory(setup) + directory);
-    ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + directory));
+    UniqueCopy copy;
+    ORVIK_RETURN_IF_ERROR(CopyToUniqueFile(gateway,
+                                           OutParcelDirectory(setup) + message.attachmentFile,
+                                           InParcelDirectory(setup), &copy, &answer));
+    ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + copy.copyName));
     ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment-Name: " + message.attachmentName));
   }
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + message.subject));

@@ -38,18 +38,18 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
     work.disposition = Disposition::kSetAside;
     return Status::Ok();
   }
-  std::string directory = InParcelDirectory(setup);
-  ORVIK_RETURN_IF_ERROR(CopyToUniqueFile(gateway, &source, &directory));
-  answer.NoteAttachment(InParcelDirectory(setup) + directory);
+  UniqueCopy copy;
+  ORVIK_RETURN_IF_ERROR(
+      CopyToUniqueFile(gateway, source, InParcelDirectory(setup), &copy, &answer));
   ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + directory));
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + copy.copyName));
   values.attachmentName = AttachmentNameForRecipient(values.attachmentName);
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment-Name: " + values.attachmentName));
   if (work.logRequest) {
     const std::string movedLog = PublicFile(setup, kMovedLogFile);
     ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(movedLog));
   }
-  work.requestText = source;
+  work.requestText = copy.sourceName;
   return Status::Ok();
 }
 

@@ -78,11 +78,12 @@ TEST_F(AnswerTest, AbandonedAnswerLeavesNothing) {
   {
     Answer answer;
     ASSERT_TRUE(OpenAnswer(gateway(), &answer).ok());
-    std::string source = tree_.GatewayDirDos() + "PUBLIC\\LIBRARY.LST";
-    std::string directory = tree_.GatewayDirDos() + "IPARCEL";
-    ASSERT_TRUE(CopyToUniqueFile(gateway(), &source, &directory, &answer).ok());
-    EXPECT_EQ(InParcel(), std::vector<std::string>{directory});
-    ASSERT_TRUE(answer.WriteLine("Attachment: " + directory).ok());
+    UniqueCopy copy;
+    ASSERT_TRUE(CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\LIBRARY.LST",
+                                 tree_.GatewayDirDos() + "IPARCEL", &copy, &answer)
+                    .ok());
+    EXPECT_EQ(InParcel(), std::vector<std::string>{copy.copyName});
+    ASSERT_TRUE(answer.WriteLine("Attachment: " + copy.copyName).ok());
     // The answer goes out of scope unclosed, as on the error path or ESC.
   }
   EXPECT_TRUE(In().empty());
@@ -115,10 +116,10 @@ TEST_F(AnswerTest, WriteFailuresPublishNothing) {
 TEST_F(AnswerTest, CopyFailuresLeaveIparcelEmpty) {
   tree_.WriteGatewayFile("PUBLIC/BIG.DAT", std::string(200000, 'b'));
   for (const char* faults : {"write:2:ENOSPC", "read:2:EIO", "sync:1:EIO"}) {
-    std::string source = tree_.GatewayDirDos() + "PUBLIC\\BIG.DAT";
-    std::string directory = tree_.GatewayDirDos() + "IPARCEL";
     harness_.InjectFaults(faults);
-    Status status = CopyToUniqueFile(gateway(), &source, &directory);
+    UniqueCopy copy;
+    Status status = CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\BIG.DAT",
+                                     tree_.GatewayDirDos() + "IPARCEL", &copy);
     harness_.InjectFaults("");
     EXPECT_FALSE(status.ok()) << faults;
     EXPECT_TRUE(InParcel().empty()) << faults;
@@ -132,10 +133,10 @@ TEST_F(AnswerTest, DyingWhileWritingLeavesOnlyATemporaryThatStartUpRemoves) {
         Answer answer;
         if (!OpenAnswer(gateway(), &answer).ok()) std::_Exit(1);
         if (!answer.WriteLine("SMF-70").ok()) std::_Exit(1);
-        std::string source = tree_.GatewayDirDos() + "PUBLIC\\BIG.DAT";
-        std::string directory = tree_.GatewayDirDos() + "IPARCEL";
         harness_.InjectFaults("write:3:exit");  // in the middle of the copy
-        (void)CopyToUniqueFile(gateway(), &source, &directory, &answer);
+        UniqueCopy copy;
+        (void)CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\BIG.DAT",
+                               tree_.GatewayDirDos() + "IPARCEL", &copy, &answer);
         std::_Exit(1);
       },
       ::testing::ExitedWithCode(99), "");
@@ -152,31 +153,36 @@ TEST_F(AnswerTest, CopyToUniqueFileNamesAndCounts) {
   tree_.WriteGatewayFile("PUBLIC/Report.Txt", big);
   tree_.WriteGatewayFile("PUBLIC/EMPTY.TXT", "");
 
-  std::string source = tree_.GatewayDirDos() + "PUBLIC\\report.txt";
-  std::string first = tree_.GatewayDirDos() + "IPARCEL";
-  ASSERT_TRUE(CopyToUniqueFile(gateway(), &source, &first).ok());
-  EXPECT_EQ(source, "REPORT.TXT");
+  const std::string parcels = tree_.GatewayDirDos() + "IPARCEL";
+  UniqueCopy copy;
+  ASSERT_TRUE(
+      CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\report.txt", parcels, &copy)
+          .ok());
+  const std::string first = copy.copyName;
+  EXPECT_EQ(copy.sourceName, "REPORT.TXT");
   EXPECT_TRUE(IsUniqueName(first)) << first;
   EXPECT_EQ(tree_.ReadGatewayFile("IPARCEL/" + first), big);
   EXPECT_TRUE(harness_.Showed("    COPY From: REPORT.TXT"));
   EXPECT_TRUE(harness_.Showed("    COPY To  : " + first));
   EXPECT_TRUE(harness_.Showed("  Copied Attachment  70003 Bytes"));
 
-  source = tree_.GatewayDirDos() + "PUBLIC\\REPORT.TXT";
-  std::string second = tree_.GatewayDirDos() + "IPARCEL\\";
-  ASSERT_TRUE(CopyToUniqueFile(gateway(), &source, &second).ok());
+  ASSERT_TRUE(CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\REPORT.TXT",
+                               parcels + "\\", &copy)
+                  .ok());
+  const std::string second = copy.copyName;
   EXPECT_NE(first, second);
   EXPECT_EQ(tree_.ReadGatewayFile("IPARCEL/" + first), big);
 
-  source = tree_.GatewayDirDos() + "PUBLIC\\EMPTY.TXT";
-  std::string empty = tree_.GatewayDirDos() + "IPARCEL";
-  ASSERT_TRUE(CopyToUniqueFile(gateway(), &source, &empty).ok());
+  ASSERT_TRUE(
+      CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\EMPTY.TXT", parcels, &copy)
+          .ok());
+  const std::string empty = copy.copyName;
   EXPECT_EQ(tree_.ReadGatewayFile("IPARCEL/" + empty), "");
   EXPECT_TRUE(harness_.Showed("  Copied Attachment  0 Bytes"));
 
-  source = tree_.GatewayDirDos() + "PUBLIC\\MISSING.TXT";
-  std::string none = tree_.GatewayDirDos() + "IPARCEL";
-  EXPECT_TRUE(CopyToUniqueFile(gateway(), &source, &none).IsNotFound());
+  EXPECT_TRUE(
+      CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\MISSING.TXT", parcels, &copy)
+          .IsNotFound());
   EXPECT_EQ(InParcel().size(), 3u);
 }
 
