@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
 
@@ -145,42 +146,13 @@ void BM_DosSearchFew(benchmark::State& state) {
 }
 BENCHMARK(BM_DosSearchFew)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then each DOS figure against its host baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      // With repetitions, the mean stands for the benchmark.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-      seconds_[run.run_name.str()] =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Ratio("BM_DosResolve", "BM_HostStat");
-    Ratio("BM_DosResolveMixedCase", "BM_HostStat");
-    Ratio("BM_DosSearchAll", "BM_HostReaddirSort");
-    Ratio("BM_DosSearchAll", "BM_HostReaddirStatSort");
-    Ratio("BM_DosSearchFew", "BM_HostReaddirSort");
-  }
-
- private:
-  void Ratio(const std::string& dos, const std::string& host) {
-    if (!seconds_.count(dos) || !seconds_.count(host) || seconds_[host] <= 0) return;
-    std::printf("%-24s / %-24s = %.2f\n", dos.c_str(), host.c_str(),
-                seconds_[dos] / seconds_[host]);
-  }
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return orvik::bench::RunWithRatios(argc, argv,
+                                     {{"BM_DosResolve", "BM_HostStat"},
+                                      {"BM_DosResolveMixedCase", "BM_HostStat"},
+                                      {"BM_DosSearchAll", "BM_HostReaddirSort"},
+                                      {"BM_DosSearchAll", "BM_HostReaddirStatSort"},
+                                      {"BM_DosSearchFew", "BM_HostReaddirSort"}});
 }

@@ -106,8 +106,7 @@ Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* t
   const size_t lineEnd = subject.find('\n');
   if (lineEnd != std::string::npos) subject.erase(lineEnd);
   const std::string list = UpperCase(TrimLeft(subject)) + " ";
-  table->entries.clear();
-  table->overflow.clear();
+  *table = RequestTable();
   ORVIK_RETURN_IF_ERROR(ParseKeywordList(gateway, values, list, table, disposition));
 
   Dos& dos = *gateway.platform.dos;

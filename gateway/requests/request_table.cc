@@ -1,17 +1,27 @@
 #include "gateway/requests/request_table.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 
 namespace orvik {
 
+// One pass with an index over the list: a subject of millions of words
+// costs time in proportion to its length.
 void SplitKeywordList(std::string_view list, RequestTable* table) {
-  std::string rest = TrimLeft(list);
-  while (!rest.empty()) {
-    const size_t blank = rest.find(' ');
-    const std::string word = rest.substr(0, blank);
-    rest = blank == std::string::npos ? std::string() : TrimLeft(rest.substr(blank));
+  size_t at = 0;
+  for (;;) {
+    while (at < list.size() && list[at] == ' ') ++at;
+    if (at == list.size()) break;
+    const size_t blank = std::min(list.find(' ', at), list.size());
+    const std::string_view word = list.substr(at, blank - at);
+    at = blank;
     if (table->entries.size() >= RequestTable::kMaxEntries) {
-      table->overflow.push_back(UpperCase(word));
+      if (table->overflow.size() < RequestTable::kMaxReportedOverflow) {
+        table->overflow.push_back(UpperCase(word));
+      } else {
+        ++table->overflowNotKept;
+      }
       continue;
     }
     RequestEntry entry;
@@ -40,7 +50,11 @@ std::string WeedRequestTable(RequestTable* table) {
   }
   table->entries = std::move(kept);
   for (const std::string& word : table->overflow) unmatched += word + " ";
+  if (table->overflowNotKept > 0) {
+    unmatched += "and " + std::to_string(table->overflowNotKept) + " more words ";
+  }
   table->overflow.clear();
+  table->overflowNotKept = 0;
   return unmatched;
 }
 

@@ -25,17 +25,21 @@ struct RequestEntry {
 
 struct RequestTable {
   static constexpr size_t kMaxEntries = 30;
+  // A report names this many of the words after the 30th and counts the rest.
+  static constexpr size_t kMaxReportedOverflow = 30;
   std::vector<RequestEntry> entries;
   std::vector<std::string> overflow;  // words after the 30th, answered as not found
+  size_t overflowNotKept = 0;         // further words, only counted
 };
 
 // Splits a request list (upper-cased, words separated by blanks) into
 // entries: keyword and category of each word. Words after the 30th go to
-// `overflow`.
+// `overflow`, as many as a report names; the rest are counted.
 void SplitKeywordList(std::string_view list, RequestTable* table);
 
 // Removes the entries without a description, in order, and returns their
-// keywords (each followed by one blank), then the overflow words.
+// keywords (each followed by one blank), then the overflow words and
+// "and N more words " for those only counted.
 std::string WeedRequestTable(RequestTable* table);
 
 }  // namespace orvik

@@ -254,6 +254,26 @@ TEST_F(KeywordRequestsTest, WordsBeyondTheThirtiethAndWordsWithoutKeyword) {
   EXPECT_TRUE(tree_.ListGatewayDirectory("OUT").empty());
 }
 
+// A subject of a million words is split in one pass; the report names the
+// unmatched words among the first sixty and counts the rest.
+TEST_F(KeywordRequestsTest, AMillionWordSubjectIsAnsweredWithABoundedReport) {
+  tree_.Public("LIBRARY.DAT", {"REPORT|Annual report|REPORT.TXT"});
+  std::string subject = "REPORT";
+  for (int i = 1; i < 1000000; ++i) subject += " W";
+  tree_.Request("MSG1", subject);
+  tree_.RunOnce();
+  std::string named;
+  for (int i = 0; i < 59; ++i) named += "W ";
+  ASSERT_EQ(tree_.Answers().size(), 2u);  // the report and the one keyword found
+  EXPECT_EQ(tree_.AnswerWithSubject("Orvikon Error Report"),
+            CrLfLines({"SMF-70", "To: pat @ sales", "Copies-To: ADMIN @ HQ",
+                       "From: ADMIN @ HQ (Orvikon)", "MCB-Options: NNNODDD", "Importance: Low",
+                       "Error-Report: 107", "Subject: Orvikon Error Report", "",
+                       "Not Found: " + named + "and 999940 more words ", ""}));
+  EXPECT_FALSE(tree_.AnswerWithSubject("REPORT: Annual report").empty());
+  EXPECT_TRUE(tree_.ListGatewayDirectory("OUT").empty());
+}
+
 TEST_F(KeywordRequestsTest, MalformedIndexLinesNeitherCrashNorMatch) {
   tree_.WriteGatewayFile("PUBLIC/LIBRARY.DAT",
                          CrLfLines({"", "|", "||", "NOBAR", "ONE|only one bar",

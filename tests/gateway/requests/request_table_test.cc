@@ -57,6 +57,20 @@ TEST(SplitKeywordListTest, WordsAfterTheThirtiethOverflow) {
   EXPECT_EQ(table.overflow, (std::vector<std::string>{"W31", "W32"}));
 }
 
+TEST(SplitKeywordListTest, OverflowBeyondWhatAReportNamesIsCounted) {
+  std::string list;
+  for (int i = 0; i < 100; ++i) list += "W" + std::to_string(i) + " ";
+  RequestTable table;
+  SplitKeywordList(list, &table);
+  ASSERT_EQ(table.overflow.size(), RequestTable::kMaxReportedOverflow);
+  EXPECT_EQ(table.overflow.back(), "W59");
+  EXPECT_EQ(table.overflowNotKept, 40u);
+  const std::string report = WeedRequestTable(&table);
+  EXPECT_TRUE(report.starts_with("W0 W1 ")) << report;
+  EXPECT_TRUE(report.ends_with(" W59 and 40 more words ")) << report;
+  EXPECT_EQ(table.overflowNotKept, 0u);
+}
+
 TEST(WeedRequestTableTest, UnmatchedLeaveInOrderAndAreReported) {
   RequestTable table;
   SplitKeywordList("A =X B C W31 ", &table);
