@@ -1,6 +1,12 @@
 #include "mail/queue_file.h"
 
+#include "common/text.h"
+
 namespace orvik {
+
+bool IsParcelName(const std::string& name) {
+  return IsValidDosName(UpperCase(name)) && name.find_first_of("\\/:*?") == std::string::npos;
+}
 
 Status SetAsideQueueFile(Dos& dos, const std::string& dosPath) {
   const std::string aside = dosPath + kSetAsideExtension;

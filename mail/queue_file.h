@@ -13,6 +13,10 @@ namespace orvik {
 
 inline constexpr char kSetAsideExtension[] = ".BAD";
 
+// An attachment line of a queue file names a bare file of the parcel
+// directory beside the queue (OPARCEL, IPARCEL), never a path or a pattern.
+bool IsParcelName(const std::string& name);
+
 // Renames the queue file at dosPath to dosPath + ".BAD"; a file set aside
 // under that name before is replaced.
 Status SetAsideQueueFile(Dos& dos, const std::string& dosPath);

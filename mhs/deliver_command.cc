@@ -52,11 +52,6 @@ bool Deliverable(const Route& route) {
   return route.kind == RouteKind::kMailbox || route.kind == RouteKind::kGateway;
 }
 
-// An attachment line names a bare file in IPARCEL, never a path.
-bool IsParcelName(const std::string& name) {
-  return IsValidDosName(UpperCase(name)) && name.find_first_of("\\/:*?") == std::string::npos;
-}
-
 // What becomes of a queue file once its copies are out; carried out by the
 // queue loop alone.
 struct Disposal {

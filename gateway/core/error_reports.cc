@@ -6,7 +6,9 @@
 #include "gateway/core/answer.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
+#include "gateway/core/reply_address.h"
 #include "gateway/core/status_screen.h"
+#include "mail/queue_file.h"
 
 namespace orvik {
 namespace {
@@ -15,17 +17,15 @@ std::string AdminAddress(const GatewaySetup& setup) {
   return setup.adminName + " @ " + setup.hostName;
 }
 
-// An attachment name from a message header names a file in OPARCEL and
-// nothing else.
-bool IsPlainFileName(const std::string& name) {
-  return name.find_first_of("\\/:") == std::string::npos && IsValidDosName(name);
-}
-
 }  // namespace
 
 Status SendReadReceipt(Gateway& gateway) {
   const GatewaySetup& setup = gateway.setup;
   const InboundMessage& message = gateway.message;
+  // The message itself is refused later, with its log entry.
+  if (!IsUsableReplyAddress(message.replyAddress) || IsOnGatewayHost(setup, message.replyAddress)) {
+    return Status::Ok();
+  }
   ORVIK_RETURN_IF_ERROR(
       ShowStatus(gateway, "Sending Registered Mail Receipt to " + message.replyAddress));
   Answer answer;
@@ -60,7 +60,7 @@ Status ForwardErrorReport(Gateway& gateway) {
   ORVIK_RETURN_IF_ERROR(answer.WriteLine(setup.mcbOptionsLine));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Importance: Low"));
   if (!message.attachmentFile.empty()) {
-    if (!IsPlainFileName(message.attachmentFile)) {
+    if (!IsParcelName(message.attachmentFile)) {
       return Status::Invalid("Attachment: not a file name in OPARCEL: " + message.attachmentFile);
     }
     UniqueCopy copy;

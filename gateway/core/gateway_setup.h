@@ -8,16 +8,16 @@
 namespace orvik {
 
 struct GatewaySetup {
-  std::string commandLine;  // command tail, leading blanks/tabs removed, upper-cased
-  std::string mailDir;      // "F:\MHS\MAIL\" (ends with a backslash)
-  std::string mailDrive;    // "F:"
-  std::string gatewayDir;   // "F:\MHS\MAIL\GATES\LIBRARY\" (ends with a backslash)
-  std::string gatewayName;  // %gateway%; empty when not below MHS\MAIL\GATES\ .
-  std::string hostName;         // %mailserv%, upper case
-  std::string hostDescription;  // %hostname%
-  std::string adminName;        // upper case; the administrator is adminName @ hostName
-  std::string displayName = "Orvikon";  // %gwname%, CONFIG.LIB line 1
-  std::string keywordHeading = "Keyword";          // CONFIG.LIB line 2
+  std::string commandLine;                 // command tail, leading blanks/tabs removed, upper-cased
+  std::string mailDir;                     // "F:\MHS\MAIL\" (ends with a backslash)
+  std::string mailDrive;                   // "F:"
+  std::string gatewayDir;                  // "F:\MHS\MAIL\GATES\LIBRARY\" (ends with a backslash)
+  std::string gatewayName;                 // %gateway%; empty when not below MHS\MAIL\GATES\ .
+  std::string hostName;                    // %mailserv%, upper case
+  std::string hostDescription;             // %hostname%
+  std::string adminName;                   // upper case; the administrator is adminName @ hostName
+  std::string displayName = "Orvikon";     // %gwname%, CONFIG.LIB line 1
+  std::string keywordHeading = "Keyword";  // CONFIG.LIB line 2
   std::string descriptionHeading = "Description";  // CONFIG.LIB line 3
   std::string version = "2.10a";
   std::string mcbOptionsLine = "MCB-Options: NNNODDD";

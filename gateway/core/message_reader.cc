@@ -8,8 +8,10 @@
 #include "common/extract_between.h"
 #include "common/text.h"
 #include "common/text_line_reader.h"
+#include "gateway/core/activity_log.h"
 #include "gateway/core/error_reports.h"
 #include "gateway/core/gateway_paths.h"
+#include "gateway/core/reply_address.h"
 #include "gateway/core/status_screen.h"
 #include "platform/dos_files.h"
 
@@ -250,9 +252,34 @@ Status DecideMessage(Gateway& gateway, MessageHandler& handler, Disposition* dis
     *disposition = Disposition::kSetAside;
     return Status::Ok();
   }
+  bool refused = false;
+  ORVIK_RETURN_IF_ERROR(RefuseUndeliverableReply(gateway, &refused, disposition));
+  if (refused) return Status::Ok();
   RefreshJobStatus(gateway);
   m.toList = m.ownAddress.find('.') != std::string::npos;
   return handler.Dispatch(gateway, disposition);
+}
+
+Status RefuseUndeliverableReply(Gateway& gateway, bool* refused, Disposition* disposition) {
+  const std::string& reply = gateway.message.replyAddress;
+  *refused = false;
+  std::string why;
+  if (!IsUsableReplyAddress(reply)) {
+    why = "No usable reply address: \"" + reply + "\"";
+    *disposition = Disposition::kSetAside;
+  } else if (IsOnGatewayHost(gateway.setup, reply)) {
+    // The message is consumed: answering would only feed it back to us.
+    why = "Can't send message to " + WrittenForm(reply) + " on the gateway's own host";
+    *disposition = Disposition::kHandled;
+  } else {
+    return Status::Ok();
+  }
+  *refused = true;
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "ERROR: " + why));
+  DosFile log;
+  ORVIK_RETURN_IF_ERROR(WriteLogEntry(gateway, &log));
+  ORVIK_RETURN_IF_ERROR(log.WriteLine("         ERROR: " + why));
+  return log.Close();
 }
 
 Status ReadMessage(Gateway& gateway, const std::string& fileName) {

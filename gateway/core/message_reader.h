@@ -28,6 +28,13 @@ Status ProcessMessage(Gateway& gateway, MessageHandler& handler, const std::stri
 Status ReadMessage(Gateway& gateway, const std::string& fileName);
 Status DecideMessage(Gateway& gateway, MessageHandler& handler, Disposition* disposition);
 
+// Nothing is written to a reply address that cannot be delivered or that
+// MHS would route back into this gateway: *refused is then set, with a
+// status line and an activity-log entry, and *disposition receives what
+// becomes of the message (set aside without a usable address, handled when
+// the address is on the gateway's own host).
+Status RefuseUndeliverableReply(Gateway& gateway, bool* refused, Disposition* disposition);
+
 // The number a text starts with (blanks trimmed; an optional sign, digits
 // and a decimal part), rounded to an integer; 0 when it starts otherwise.
 int LeadingNumber(const std::string& text);

@@ -131,7 +131,11 @@ class RunCycle {
     // The request leaves the queue only once its answers are on disk.
     if (gateway_.publishedFiles > 0) ORVIK_RETURN_IF_ERROR(SyncAnswers());
     if (disposition == Disposition::kSetAside) return SetAside(name);
-    return dos_.Delete(QueueFile(setup_, name));
+    ORVIK_RETURN_IF_ERROR(dos_.Delete(QueueFile(setup_, name)));
+    // Its attachment has no other use: MHS leaves it in OPARCEL for us.
+    const std::string& parcel = gateway_.message.attachmentFile;
+    if (parcel.empty() || !IsParcelName(parcel)) return Status::Ok();
+    return dos_.DeleteIfExists(OutParcelDirectory(setup_) + parcel);
   }
 
   Status SetAside(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "gateway/core/answer.h"
 #include "gateway/core/gateway_paths.h"
+#include "gateway/core/message_reader.h"
 #include "gateway/lists/distribution.h"
 #include "gateway/lists/subscription.h"
 #include "gateway/requests/direct_request.h"
@@ -74,6 +75,9 @@ Status DispatchListMessage(Gateway& gateway, TemplateValues& values, bool* done,
     // Every answer of the message goes to the address given in braces.
     message.savedReplyAddress = message.replyAddress;
     message.replyAddress = message.extendedAddress;
+    bool refused = false;
+    ORVIK_RETURN_IF_ERROR(RefuseUndeliverableReply(gateway, &refused, disposition));
+    *done = refused;
   } else {
     message.extendedAddress.clear();
   }

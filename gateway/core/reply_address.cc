@@ -1,0 +1,46 @@
+#include "gateway/core/reply_address.h"
+
+#include <string>
+
+#include "common/address_forms.h"
+#include "common/text.h"
+
+namespace orvik {
+namespace {
+
+// "user @ host" split at its "@", both parts trimmed.
+void SplitUserAndHost(std::string_view address, std::string* user, std::string* host) {
+  const std::string form = UserAndHostForm(address);
+  const size_t at = form.find('@');
+  if (at == std::string::npos) {
+    *user = Trim(form);
+    host->clear();
+    return;
+  }
+  *user = Trim(std::string_view(form).substr(0, at));
+  *host = Trim(std::string_view(form).substr(at + 1));
+}
+
+bool HoldsPathCharacter(const std::string& text) {
+  return text.find_first_of("\\/:") != std::string::npos;
+}
+
+}  // namespace
+
+bool IsOnGatewayHost(const GatewaySetup& setup, std::string_view address) {
+  if (setup.gatewayName.empty()) return false;
+  std::string user;
+  std::string host;
+  SplitUserAndHost(address, &user, &host);
+  return EqualsIgnoreCase(host, setup.gatewayName);
+}
+
+bool IsUsableReplyAddress(std::string_view address) {
+  if (address.find('@') == std::string_view::npos) return false;
+  std::string user;
+  std::string host;
+  SplitUserAndHost(address, &user, &host);
+  return !user.empty() && !host.empty() && !HoldsPathCharacter(user) && !HoldsPathCharacter(host);
+}
+
+}  // namespace orvik
