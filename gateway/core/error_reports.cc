@@ -1,12 +1,12 @@
 #include "gateway/core/error_reports.h"
 
-#include "common/address_forms.h"
 #include "common/extract_between.h"
 #include "common/text.h"
 #include "gateway/core/answer.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
 #include "gateway/core/status_screen.h"
+#include "mail/address_forms.h"
 
 namespace orvik {
 namespace {
