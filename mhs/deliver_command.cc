@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "common/address_forms.h"
 #include "common/text.h"
+#include "common/whole_file.h"
+#include "mail/address_forms.h"
 #include "mail/queue_file.h"
+#include "mail/smf_message.h"
 #include "mhs/commands.h"
 #include "mhs/error_report.h"
-#include "mhs/file_copy.h"
 #include "mhs/message_placement.h"
 #include "mhs/router.h"
 #include "mhs/running_marker.h"
-#include "mhs/smf_message.h"
 
 namespace orvik::mhs {
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "common/address_forms.h"
 #include "common/dates.h"
 #include "common/text.h"
+#include "mail/address_forms.h"
 
 namespace orvik::mhs {
 

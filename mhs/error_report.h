@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "mail/smf_message.h"
 #include "mhs/router.h"
-#include "mhs/smf_message.h"
 #include "platform/clock.h"
 
 namespace orvik::mhs {

@@ -61,14 +61,6 @@ Status ResolveSourcePath(Dos& dos, const std::string& path, std::string* hostPat
   return Status::Ok();
 }
 
-Status ReadWholeFile(Dos& dos, const std::string& dosPath, std::string* bytes) {
-  std::string hostPath;
-  Status status = dos.Resolve(dosPath, &hostPath);
-  if (!status.ok()) return status.WithContext(dosPath);
-  bytes->clear();
-  return ReadHost(dos.fs(), hostPath, dosPath, bytes, nullptr, nullptr);
-}
-
 Status ReadWholeHostFile(FileSystem& fs, const std::string& hostPath, std::string* bytes) {
   bytes->clear();
   return ReadHost(fs, hostPath, hostPath, bytes, nullptr, nullptr);

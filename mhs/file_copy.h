@@ -1,6 +1,7 @@
-// Whole-file reads and published writes for the stand-in. Every file that
-// appears in a queue, mailbox or PUBLIC is written under a temporary name
-// and published complete (PendingFile), so no reader ever sees half of it.
+// Host-file reads and published writes for the stand-in (a whole DOS file is
+// read with common/whole_file.h). Every file that appears in a queue,
+// mailbox or PUBLIC is written under a temporary name and published
+// complete (PendingFile), so no reader ever sees half of it.
 //
 // A "source path" given on the mhs command line is a DOS path when it starts
 // with a drive letter and colon ("F:\TEXT\NOTE.TXT"), else a host path; both
@@ -20,7 +21,6 @@ bool IsDosPath(const std::string& path);
 // The host path of a source path (a DOS path is resolved; it must exist).
 Status ResolveSourcePath(Dos& dos, const std::string& path, std::string* hostPath);
 
-Status ReadWholeFile(Dos& dos, const std::string& dosPath, std::string* bytes);
 Status ReadWholeHostFile(FileSystem& fs, const std::string& hostPath, std::string* bytes);
 
 // Publishes `bytes` as dosDir + a fresh unique name; *name is the bare name.

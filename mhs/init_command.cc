@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/text.h"
+#include "mail/netdir_table.h"
 #include "mhs/commands.h"
-#include "mhs/directory_table.h"
 #include "mhs/file_copy.h"
 
 namespace orvik::mhs {
@@ -106,9 +106,9 @@ int InitCommand(MhsContext& context, const Arguments& arguments) {
     return UsageError(context, command, "unexpected argument \"" + options.positionals()[0] + "\"");
   }
 
-  LocalHost host;
+  LocalHostRecord host;
   host.hostName = UpperCase(options.Value("host", "HQ"));
-  host.description = options.Value("description", "Head Office");
+  host.hostDescription = options.Value("description", "Head Office");
   host.adminName = UpperCase(options.Value("admin", "ADMIN"));
   std::string version = UpperCase(options.Value("version", "F"));
   std::vector<std::string> gateways, users;
@@ -131,15 +131,16 @@ int InitCommand(MhsContext& context, const Arguments& arguments) {
   for (const std::string& name : users) {
     if (status.ok()) status = CheckName("user name", name);
   }
-  if (status.ok() && (host.description.size() > 24 || host.description.find_first_of(std::string(
-                                                          "\r\n\0", 3)) != std::string::npos)) {
+  if (status.ok() &&
+      (host.hostDescription.size() > 24 ||
+       host.hostDescription.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)) {
     status = Status::Invalid("the description must be one line of at most 24 characters");
   }
   if (status.ok() && (version.size() != 1 || version[0] < 'A' || version[0] > 'Z')) {
     status = Status::Invalid("the version must be one letter A to Z, not \"" + version + "\"");
   }
   if (!status.ok()) return UsageError(context, command, status.message());
-  host.version = version[0];
+  host.mhsVersion = version[0];
 
   Dos& dos = *context.dos;
   MailTree tree;
@@ -170,8 +171,8 @@ int InitCommand(MhsContext& context, const Arguments& arguments) {
   // NETDIR.TAB comes last: while it is missing, init may simply be run again.
   if (status.ok()) status = WriteTableFile(dos, tree.RunningMarkerPath(), "", false);
   if (status.ok()) {
-    status =
-        WriteTableFile(dos, tree.ManagerQueuePath(), BuildManagerQueueHeader(host.version), force);
+    status = WriteTableFile(dos, tree.ManagerQueuePath(), BuildManagerQueueHeader(host.mhsVersion),
+                            force);
   }
   if (status.ok()) {
     status =

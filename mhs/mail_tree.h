@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/netdir_table.h"
 #include "platform/dos_files.h"
 #include "platform/status.h"
 
@@ -25,8 +26,8 @@ struct MailTree {
   std::string mailDir;  // absolute DOS path, upper case, ends with "\"
 
   std::string PublicDir() const { return mailDir + "PUBLIC"; }
-  std::string DirectoryTablePath() const { return mailDir + "PUBLIC\\NETDIR.TAB"; }
-  std::string ManagerQueuePath() const { return mailDir + "PUBLIC\\NETMGR.QUE"; }
+  std::string DirectoryTablePath() const { return NetDirTablePath(mailDir); }
+  std::string ManagerQueuePath() const { return orvik::ManagerQueuePath(mailDir); }
   std::string RunningMarkerPath() const { return mailDir + "PUBLIC\\MAISER00.DAT"; }
   std::string GatesDir() const { return mailDir + "GATES"; }
   std::string UsersDir() const { return mailDir + "USERS"; }

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "common/text.h"
+#include "common/whole_file.h"
+#include "mail/smf_message.h"
 #include "mhs/commands.h"
-#include "mhs/file_copy.h"
 #include "mhs/message_placement.h"
-#include "mhs/smf_message.h"
 
 namespace orvik::mhs {
 

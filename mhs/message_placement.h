@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "mail/smf_message.h"
 #include "mhs/mail_tree.h"
 #include "mhs/router.h"
-#include "mhs/smf_message.h"
 #include "platform/dos_files.h"
 #include "platform/status.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "common/address_forms.h"
 #include "common/text.h"
+#include "mail/address_forms.h"
 
 namespace orvik::mhs {
 
@@ -22,10 +22,10 @@ AddressParts SplitAddress(const std::string& address) {
 }
 
 Status Router::Load(Dos& dos, const MailTree& tree) {
-  ORVIK_RETURN_IF_ERROR(ReadDirectoryTable(dos, tree.DirectoryTablePath(), &table_));
+  ORVIK_RETURN_IF_ERROR(ReadDirectoryTable(dos, tree.mailDir, &table_));
   gatewayHosts_.clear();
   gatewaysWithQueues_.clear();
-  for (const GatewayEntry& entry : table_.gateways) {
+  for (const GatewayRecord& entry : table_.gateways) {
     std::string name = UpperCase(entry.name);
     gatewayHosts_[name] = name;
     if (!entry.hostName.empty()) gatewayHosts_.emplace(UpperCase(entry.hostName), name);

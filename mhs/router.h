@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "mhs/directory_table.h"
+#include "mail/netdir_table.h"
 #include "mhs/mail_tree.h"
 #include "platform/dos_files.h"
 #include "platform/status.h"
@@ -43,7 +43,7 @@ class Router {
   // Reads NETDIR.TAB, the gateway directories and the mailboxes.
   Status Load(Dos& dos, const MailTree& tree);
   Route RouteAddress(const std::string& address) const;
-  const LocalHost& localHost() const { return table_.localHost; }
+  const LocalHostRecord& localHost() const { return table_.localHost; }
 
  private:
   DirectoryTable table_;

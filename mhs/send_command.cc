@@ -4,11 +4,11 @@
 
 #include "common/dates.h"
 #include "common/text.h"
+#include "mail/smf_message.h"
 #include "mhs/commands.h"
 #include "mhs/file_copy.h"
 #include "mhs/message_placement.h"
 #include "mhs/router.h"
-#include "mhs/smf_message.h"
 
 namespace orvik::mhs {
 

@@ -1,6 +1,5 @@
 #include "gateway/core/error_reports.h"
 
-#include "common/address_forms.h"
 #include "common/extract_between.h"
 #include "common/text.h"
 #include "gateway/core/answer.h"
@@ -8,6 +7,7 @@
 #include "gateway/core/message_reader.h"
 #include "gateway/core/reply_address.h"
 #include "gateway/core/status_screen.h"
+#include "mail/address_forms.h"
 #include "mail/queue_file.h"
 
 namespace orvik {

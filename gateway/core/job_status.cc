@@ -1,9 +1,9 @@
 #include <string>
 
-#include "common/address_forms.h"
 #include "common/text.h"
 #include "gateway/core/screen_access.h"
 #include "gateway/core/status_screen.h"
+#include "mail/address_forms.h"
 
 namespace orvik {
 namespace {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/address_forms.h"
 #include "common/extract_between.h"
 #include "common/text.h"
 #include "common/text_line_reader.h"
@@ -13,6 +12,8 @@
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/reply_address.h"
 #include "gateway/core/status_screen.h"
+#include "mail/address_forms.h"
+#include "mail/smf_message.h"
 #include "platform/dos_files.h"
 
 namespace orvik {
@@ -22,7 +23,7 @@ constexpr size_t kReadBlock = 4096;
 constexpr size_t kWorkBuffer = 64 * 1024;
 
 std::string Value(const std::string& text, const std::string& keyword) {
-  return ExtractBetween(text, keyword, "\n");
+  return HeaderTextValue(text, keyword);
 }
 
 // Reads the header block into message.headerText and leaves the file
@@ -196,15 +197,6 @@ Status FindHeaderFields(Gateway& gateway) {
 }
 
 }  // namespace
-
-size_t HeaderEnd(const std::string& text, size_t from) {
-  for (size_t i = from; i < text.size(); ++i) {
-    if (text[i] != '\n' || i == 0) continue;
-    if (text[i - 1] == '\n') return i + 1;
-    if (i >= 2 && text[i - 1] == '\r' && text[i - 2] == '\n') return i + 1;
-  }
-  return std::string::npos;
-}
 
 int LeadingNumber(const std::string& text) {
   std::string s = Trim(text);

@@ -39,9 +39,4 @@ Status RefuseUndeliverableReply(Gateway& gateway, bool* refused, Disposition* di
 // and a decimal part), rounded to an integer; 0 when it starts otherwise.
 int LeadingNumber(const std::string& text);
 
-// Where the header of `text` ends: the index after the LF of the first
-// LF CR LF or LF LF, npos when there is none. `from` lets a caller that
-// reads in blocks resume the search.
-size_t HeaderEnd(const std::string& text, size_t from = 0);
-
 }  // namespace orvik

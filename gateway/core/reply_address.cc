@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/address_forms.h"
+#include "mail/address_forms.h"
 #include "common/text.h"
 
 namespace orvik {

@@ -8,11 +8,11 @@
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_in_hand.h"
 #include "gateway/core/message_reader.h"
-#include "gateway/core/netdir_table.h"
 #include "gateway/core/queue_scan.h"
 #include "gateway/core/security_information.h"
 #include "gateway/core/stale_files.h"
 #include "gateway/core/status_screen.h"
+#include "mail/netdir_table.h"
 #include "mail/queue_file.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -61,7 +61,7 @@ class RunCycle {
     DrawScreen(gateway_);
     *failure = TakeMailDirectory(commandTail, &setup_);
     if (!failure->empty()) return Status::Ok();
-    if (!dos_.Exists(setup_.mailDir + "PUBLIC\\NETDIR.TAB")) {
+    if (!dos_.Exists(NetDirTablePath(setup_.mailDir))) {
       *failure = kNoNetdirTable;
       return Status::Ok();
     }

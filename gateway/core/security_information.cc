@@ -1,8 +1,8 @@
 #include "gateway/core/security_information.h"
 
+#include "common/whole_file.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
-#include "gateway/core/whole_file.h"
 #include "platform/command_interpreter.h"
 #include "platform/dos_files.h"
 

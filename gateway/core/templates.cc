@@ -1,12 +1,12 @@
 #include "gateway/core/templates.h"
 
-#include "common/address_forms.h"
 #include "common/dates.h"
 #include "common/text.h"
 #include "common/text_line_reader.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
 #include "gateway/core/status_screen.h"
+#include "mail/address_forms.h"
 #include "platform/clock.h"
 
 namespace orvik {

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "common/address_forms.h"
 #include "common/extract_between.h"
 #include "common/text.h"
 #include "gateway/core/answer.h"
@@ -15,6 +14,7 @@
 #include "gateway/requests/library_config.h"
 #include "gateway/requests/library_files.h"
 #include "gateway/requests/request_execution.h"
+#include "mail/address_forms.h"
 
 namespace orvik {
 namespace {

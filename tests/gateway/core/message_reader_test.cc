@@ -40,23 +40,6 @@ class MessageReaderTest : public ::testing::Test {
   GatewayHarness harness_{tree_};
 };
 
-TEST(HeaderEndTest, FindsTheFirstEmptyLine) {
-  struct Case {
-    std::string text;
-    size_t end;
-  };
-  const Case cases[] = {
-      {"SMF-70\r\nTo: a\r\n\r\nbody", 17},
-      {"SMF-70\nTo: a\n\nbody", 14},
-      {"A\n\r\nB\n\nC", 4},
-      {"\n\n", 2},
-      {"SMF-70\r\nTo: a\r\n", std::string::npos},
-      {"", std::string::npos},
-      {"A\r\r\nB", std::string::npos},  // CR CR LF is not an empty line
-  };
-  for (const Case& c : cases) EXPECT_EQ(HeaderEnd(c.text), c.end) << c.text;
-}
-
 TEST(LeadingNumberTest, ReadsTheNumberAtTheStart) {
   struct Case {
     const char* text;

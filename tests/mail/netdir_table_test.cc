@@ -1,8 +1,10 @@
-#include "gateway/core/netdir_table.h"
+// The directory table's records, built and read, and the files that hold them.
+#include "mail/netdir_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
@@ -69,6 +71,40 @@ TEST(NetDirTableTest, ShortRecordIsCorrupt) {
   EXPECT_EQ(host.hostName, "H");
 }
 
+// What mhs init writes is what every reader takes back, cut to the fields.
+TEST(NetDirTableTest, BuiltRecordsParseBack) {
+  LocalHostRecord host{"sales", std::string(30, 'd'), "administrator", 'G'};
+  std::string record = BuildLocalHostRecord(host);
+  ASSERT_EQ(record.size(), kNetDirRecordSize);
+  EXPECT_EQ(record[0], kLocalHostKind);
+  LocalHostRecord parsed;
+  ASSERT_TRUE(ParseLocalHostRecord(record, &parsed).ok());
+  EXPECT_EQ(parsed.hostName, "SALES");
+  EXPECT_EQ(parsed.hostDescription, std::string(24, 'd'));
+  EXPECT_EQ(parsed.adminName, "ADMINIST");
+  EXPECT_EQ(parsed.mhsVersion, 'G');
+
+  std::string gateway = BuildGatewayRecord("library9", "Orvikon");
+  ASSERT_EQ(gateway.size(), kNetDirRecordSize);
+  EXPECT_EQ(gateway[0], kGatewayKind);
+  GatewayRecord parsedGateway = ParseGatewayRecord(gateway);
+  EXPECT_EQ(parsedGateway.name, "LIBRARY9");
+  EXPECT_EQ(parsedGateway.hostName, "LIBRARY9");
+}
+
+TEST(NetDirTableTest, TableKeepsTheOrderOfNames) {
+  LocalHostRecord host{"HQ", "Head Office", "ADMIN", 'F'};
+  std::string table = BuildDirectoryTable(host, {"zeta", "Alpha", "_LIB", "ALPHA"});
+  ASSERT_EQ(table.size(), 4 * kNetDirRecordSize);
+  std::vector<std::string> names;
+  for (size_t offset = kNetDirRecordSize; offset < table.size(); offset += kNetDirRecordSize) {
+    names.push_back(ParseGatewayRecord(table.substr(offset, kNetDirRecordSize)).name);
+  }
+  // Folded to lower case, "_" sorts after the letters' upper-case forms but
+  // before their lower-case ones.
+  EXPECT_EQ(names, (std::vector<std::string>{"_LIB", "ALPHA", "ZETA"}));
+}
+
 class NetDirFileTest : public ::testing::Test {
  protected:
   NetDirFileTest() : dos_(SystemFileSystem(), Drives()) {}
@@ -116,6 +152,30 @@ TEST_F(NetDirFileTest, ShortOrMissingTableFails) {
   Dos dos(SystemFileSystem(), drives);
   EXPECT_EQ(ReadLocalHost(dos, bare.MailDirDos(), &hostName, &hostDescription, &adminName).code(),
             StatusCode::kNotFound);
+}
+
+TEST_F(NetDirFileTest, ReadsTheGatewaysOfTheTable) {
+  std::string hostRecord(kNetDirRecordSize, '\0');
+  hostRecord[0] = static_cast<char>(kHostKind);
+  hostRecord.replace(1, 5, "NORTH");
+  std::string nameless = BuildGatewayRecord("", "Orvikon");
+  WriteTable(Record(std::string("Desk\0", 5), std::string("boss\0", 5), std::string("hq\0", 3)) +
+             hostRecord + BuildGatewayRecord("library", "Orvikon") + nameless +
+             BuildGatewayRecord("fax", "Orvikon") +
+             BuildGatewayRecord("partial", "").substr(0, 60));
+  DirectoryTable table;
+  Status status = ReadDirectoryTable(dos_, tree_.MailDirDos(), &table);
+  ASSERT_TRUE(status.ok()) << status.message();
+  EXPECT_EQ(table.localHost.hostName, "HQ");
+  EXPECT_EQ(table.localHost.adminName, "BOSS");
+  ASSERT_EQ(table.gateways.size(), 2u);
+  EXPECT_EQ(table.gateways[0].name, "LIBRARY");
+  EXPECT_EQ(table.gateways[1].name, "FAX");
+  EXPECT_EQ(table.gateways[1].hostName, "FAX");
+
+  WriteTable(Record("D", "A", "H").substr(0, 127));
+  EXPECT_EQ(ReadDirectoryTable(dos_, tree_.MailDirDos(), &table).code(), StatusCode::kCorrupt);
+  EXPECT_EQ(table.localHost.hostName, "HQ");  // left as it was
 }
 
 }  // namespace

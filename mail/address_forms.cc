@@ -4,7 +4,7 @@
 //
 // An opening brace without a closing brace after it: the rest of the text,
 // from that brace on, is the extended part.
-#include "common/address_forms.h"
+#include "mail/address_forms.h"
 
 #include <string>
 

@@ -1,16 +1,22 @@
-// SmfMessage: an MHS message in standard message format as the stand-in
-// reads, rewrites and writes it: the line "SMF-70", header lines
-// "Keyword: value", an empty line, the text. Header lines are kept as
-// written, so a message passed on is unchanged except where a line is
-// deliberately replaced; the text is kept byte for byte.
+// MHS's standard message format, SMF-70: the line "SMF-70", header lines
+// "Keyword: value", an empty line (LF CR LF or LF LF after the last header
+// line), the text.
+//
+// Two readings of a header live here. An SmfMessage keeps the header lines
+// as written, so a message passed on is unchanged except where a line is
+// deliberately replaced, and the text byte for byte; its lookups match whole
+// keywords. HeaderTextValue is the gateway's reading of the raw header text:
+// it finds a keyword anywhere in that text, and the gateway's replies depend
+// on exactly what it finds.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/status.h"
 
-namespace orvik::mhs {
+namespace orvik {
 
 inline constexpr const char* kSmfVersionLine = "SMF-70";
 
@@ -35,8 +41,21 @@ std::vector<std::string> HeaderValues(const SmfMessage& message, const std::stri
 // True when a header line, value or keyword would break the header apart.
 bool HasLineBreak(const std::string& text);
 
+// Where the header of `text` ends: the index after the LF of the first
+// LF CR LF or LF LF, npos when there is none. `from` lets a caller that
+// reads in blocks resume the search.
+size_t HeaderEnd(const std::string& text, size_t from = 0);
+
+// The value after the first `keyword` (such as "TO:") anywhere in
+// headerText, up to the end of that line, as ExtractBetween finds it: the
+// keyword is matched without regard to case and also inside a longer
+// keyword or a value ("TO:" is found in "Replies-To:" when that comes
+// first); the value loses blanks and NULs at its ends and the CR before the
+// LF. Empty when the keyword is missing or no LF follows it.
+std::string HeaderTextValue(std::string_view headerText, std::string_view keyword);
+
 // Text as it is put into a message: every line ended by CR LF, whatever the
 // input's line ends were (a last line without one gets one too).
 std::string ToMessageText(const std::string& text);
 
-}  // namespace orvik::mhs
+}  // namespace orvik

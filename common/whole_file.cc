@@ -1,4 +1,4 @@
-#include "gateway/core/whole_file.h"
+#include "common/whole_file.h"
 
 namespace orvik {
 

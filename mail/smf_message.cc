@@ -1,27 +1,29 @@
-#include "mhs/smf_message.h"
+#include "mail/smf_message.h"
 
+#include "common/extract_between.h"
 #include "common/text.h"
 
-namespace orvik::mhs {
+namespace orvik {
+
+size_t HeaderEnd(const std::string& text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] != '\n' || i == 0) continue;
+    if (text[i - 1] == '\n') return i + 1;
+    if (i >= 2 && text[i - 1] == '\r' && text[i - 2] == '\n') return i + 1;
+  }
+  return std::string::npos;
+}
+
+std::string HeaderTextValue(std::string_view headerText, std::string_view keyword) {
+  return ExtractBetween(headerText, keyword, "\n");
+}
 
 Status ParseSmf(const std::string& bytes, SmfMessage* message) {
   *message = SmfMessage();
-  // The header ends with the first empty line: LF CR LF or LF LF.
-  size_t end = std::string::npos;
-  size_t textStart = 0;
-  for (size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1)) {
-    if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-      end = i;
-      textStart = i + 2;
-      break;
-    }
-    if (i + 2 < bytes.size() && bytes[i + 1] == '\r' && bytes[i + 2] == '\n') {
-      end = i;
-      textStart = i + 3;
-      break;
-    }
-  }
-  if (end == std::string::npos) return Status::Corrupt("no empty line ends the header");
+  const size_t textStart = HeaderEnd(bytes);
+  if (textStart == std::string::npos) return Status::Corrupt("no empty line ends the header");
+  // The LF that ends the last header line, just before the empty line.
+  const size_t end = bytes[textStart - 2] == '\n' ? textStart - 2 : textStart - 3;
   std::vector<std::string> lines;
   size_t start = 0;
   while (start <= end) {
@@ -89,4 +91,4 @@ std::string ToMessageText(const std::string& text) {
   return result;
 }
 
-}  // namespace orvik::mhs
+}  // namespace orvik

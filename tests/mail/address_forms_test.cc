@@ -1,4 +1,4 @@
-#include "common/address_forms.h"
+#include "mail/address_forms.h"
 
 #include <gtest/gtest.h>
 

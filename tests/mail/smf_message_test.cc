@@ -1,14 +1,12 @@
-// The SMF reader and writer and the address split that routing uses.
-#include "mhs/smf_message.h"
+// The SMF reader and writer, and where a header ends.
+#include "mail/smf_message.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "mhs/router.h"
-
-namespace orvik::mhs {
+namespace orvik {
 namespace {
 
 TEST(SmfMessageTest, SplitsHeaderFromText) {
@@ -38,6 +36,23 @@ TEST(SmfMessageTest, SplitsHeaderFromText) {
   }
 }
 
+TEST(HeaderEndTest, FindsTheFirstEmptyLine) {
+  struct Case {
+    std::string text;
+    size_t end;
+  };
+  const Case cases[] = {
+      {"SMF-70\r\nTo: a\r\n\r\nbody", 17},
+      {"SMF-70\nTo: a\n\nbody", 14},
+      {"A\n\r\nB\n\nC", 4},
+      {"\n\n", 2},
+      {"SMF-70\r\nTo: a\r\n", std::string::npos},
+      {"", std::string::npos},
+      {"A\r\r\nB", std::string::npos},  // CR CR LF is not an empty line
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeaderEnd(c.text), c.end) << c.text;
+}
+
 TEST(SmfMessageTest, RewritesLinesAsCrLf) {
   SmfMessage message;
   ASSERT_TRUE(ParseSmf("SMF-70\nTo: a @ b\nSubject:x\n\nbody", &message).ok());
@@ -65,25 +80,5 @@ TEST(SmfMessageTest, TextLinesEndWithCrLf) {
   for (const auto& [input, expected] : cases) EXPECT_EQ(ToMessageText(input), expected) << input;
 }
 
-TEST(SplitAddressTest, UserAndHostOfEveryForm) {
-  struct Case {
-    std::string address, user, host;
-  };
-  const std::vector<Case> cases = {
-      {"bob @ hq", "bob", "hq"},
-      {"BOB@HQ", "BOB", "HQ"},
-      {"clerk.mail @ sales {uucp: desk} (Sales Desk)", "clerk", "sales"},
-      {"a @ hq.north", "a", "hq.north"},
-      {"carol", "carol", ""},
-      {"carol.app (Carol)", "carol", ""},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    AddressParts parts = SplitAddress(c.address);
-    EXPECT_EQ(parts.user, c.user) << c.address;
-    EXPECT_EQ(parts.host, c.host) << c.address;
-  }
-}
-
 }  // namespace
-}  // namespace orvik::mhs
+}  // namespace orvik
