@@ -2,18 +2,25 @@
 
 #include "common/dates.h"
 #include "gateway/core/gateway_paths.h"
+#include "gateway/core/password_mask.h"
 #include "gateway/core/screen_access.h"
-#include "gateway/core/screen_boxes.h"
 #include "gateway/core/status_screen.h"
+#include "gateway/core/status_screen_state.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/screen.h"
+#include "tui/box.h"
+#include "tui/palette.h"
+#include "tui/text_window.h"
 
 namespace orvik {
 namespace {
 
 constexpr char kProductName[] = "Orvikon";
 constexpr size_t kDebugDateLineWidth = 54;
+// Inside the debug box, which OpenDebugWindow draws on rows 16 to 24.
+constexpr TextWindow kDebugWindow{17, 4, 23, 78};
+constexpr uint8_t kWindowAttribute = 0x07;  // 7 on 0 in both palettes
 
 }  // namespace
 
@@ -28,8 +35,8 @@ void WriteDebugWindowLine(Gateway& gateway, const std::string& text) {
   Screen* screen = GatewayScreen(gateway);
   if (state == nullptr || !state->debugWindowOpen || screen == nullptr) return;
   const uint8_t attribute =
-      text.starts_with(kProductName) ? state->palette.WindowHighlight() : kWindowAttribute;
-  WriteDebugWindowText(*screen, state->debugWindow, text, attribute, kWindowAttribute);
+      text.starts_with(kProductName) ? state->palette.HighlightOnBlack() : kWindowAttribute;
+  WriteTextWindowLine(*screen, kDebugWindow, text, attribute, kWindowAttribute);
 }
 
 Status AppendDebugFileLine(Gateway& gateway, const std::string& line) {
@@ -46,12 +53,12 @@ Status AppendDebugFileLine(Gateway& gateway, const std::string& line) {
 Status OpenDebugWindow(Gateway& gateway) {
   StatusScreen* state = gateway.screen;
   if (Screen* screen = GatewayScreen(gateway); screen != nullptr) {
-    const ScreenPalette palette = GatewayPalette(gateway);
-    DrawScreenBox(*screen, 16, 1, 24, Screen::kColumns, palette.BoxFrame(), palette.Field());
+    const Palette palette = GatewayPalette(gateway);
+    DrawBox(*screen, 16, 1, 24, Screen::kColumns, palette.BoxFrame(), palette.BoxText());
     screen->Write(16, 3, " Debug Information ", palette.BoxFrame());
     if (state != nullptr) {
-      const DebugWindowArea& window = state->debugWindow;
-      screen->Fill(window.top, window.left, window.bottom, window.right, ' ', kWindowAttribute);
+      screen->Fill(kDebugWindow.top, kDebugWindow.left, kDebugWindow.bottom, kDebugWindow.right,
+                   ' ', kWindowAttribute);
       state->debugWindowOpen = true;
     }
     ShowDrawing(gateway);

@@ -1,9 +1,13 @@
 #include <string>
 
 #include "common/text.h"
+#include "gateway/core/gateway.h"
+#include "gateway/core/inbound_message.h"
+#include "gateway/core/password_mask.h"
 #include "gateway/core/screen_access.h"
 #include "gateway/core/status_screen.h"
 #include "mail/address_forms.h"
+#include "platform/screen.h"
 
 namespace orvik {
 namespace {
@@ -34,7 +38,7 @@ void WriteLabel(Screen& screen, int row, const std::string& label, uint8_t attri
 void RefreshJobStatus(Gateway& gateway) {
   Screen* screen = GatewayScreen(gateway);
   if (screen == nullptr) return;
-  const uint8_t attribute = GatewayPalette(gateway).Field();
+  const uint8_t attribute = GatewayPalette(gateway).BoxText();
   const GatewaySetup& setup = gateway.setup;
   const InboundMessage& message = gateway.message;
   const RequestDisplay& display = gateway.display;

@@ -2,10 +2,13 @@
 
 #include "common/text.h"
 #include "gateway/core/debug_log.h"
+#include "gateway/core/password_mask.h"
 #include "gateway/core/screen_access.h"
 #include "gateway/core/status_screen.h"
+#include "gateway/core/status_screen_state.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 
 namespace orvik {
 namespace {
@@ -13,6 +16,7 @@ namespace {
 constexpr int kStatusRow = 14;
 constexpr int kStatusColumn = 2;
 constexpr size_t kStatusWidth = 78;
+constexpr uint8_t kStatusLineAttribute = 0x70;  // 0 on 7 in both palettes
 
 void WriteStatusLine(Gateway& gateway, const std::string& line) {
   if (Screen* screen = GatewayScreen(gateway); screen != nullptr) {
@@ -82,7 +86,7 @@ Status ShowStatus(Gateway& gateway, const std::string& text) {
     if (logged.ok() && gateway.setup.step) WaitForStep(gateway);
   }
   if (Screen* screen = GatewayScreen(gateway); screen != nullptr) {
-    screen->currentAttribute = GatewayPalette(gateway).Field();
+    screen->currentAttribute = GatewayPalette(gateway).BoxText();
   }
   ShowDrawing(gateway);
   return logged;

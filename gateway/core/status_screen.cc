@@ -1,13 +1,13 @@
 #include "gateway/core/status_screen.h"
 
-#include <cstdio>
-
 #include "common/dates.h"
 #include "common/text.h"
 #include "gateway/core/screen_access.h"
-#include "gateway/core/screen_boxes.h"
+#include "gateway/core/status_screen_state.h"
 #include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/screen.h"
+#include "tui/box.h"
+#include "tui/palette.h"
 
 namespace orvik {
 namespace {
@@ -15,30 +15,7 @@ namespace {
 constexpr char kSecondTitle[] = "Mail-Driven File Library and Discussion List Server";
 constexpr int kTitleWidth = 76;
 
-void WriteToStandardOutput(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  // MHS may watch the output while the run goes on.
-  std::fflush(stdout);
-}
-
 }  // namespace
-
-Screen* GatewayScreen(Gateway& gateway) {
-  Console* console = gateway.platform.console;
-  return console == nullptr ? nullptr : &console->screen();
-}
-
-ScreenPalette GatewayPalette(Gateway& gateway) {
-  if (gateway.screen != nullptr) return gateway.screen->palette;
-  Screen* screen = GatewayScreen(gateway);
-  return ChooseScreenPalette(screen != nullptr && screen->monochrome);
-}
-
-void ShowDrawing(Gateway& gateway) {
-  Console* console = gateway.platform.console;
-  if (console != nullptr && !console->headless()) console->Refresh();
-}
 
 void WriteTitleDateTime(Gateway& gateway) {
   Screen* screen = GatewayScreen(gateway);
@@ -49,31 +26,24 @@ void WriteTitleDateTime(Gateway& gateway) {
   screen->Write(2, 71, FormatTime(now), attribute);
 }
 
-std::unique_ptr<StatusScreen> NewStatusScreen(Gateway& gateway) {
-  auto state = std::make_unique<StatusScreen>();
-  state->plainLine = WriteToStandardOutput;
-  gateway.screen = state.get();
-  return state;
-}
-
 void DrawScreen(Gateway& gateway) {
   Screen* screen = GatewayScreen(gateway);
   if (screen == nullptr) return;
-  const ScreenPalette palette = ChooseScreenPalette(screen->monochrome);
+  const Palette palette = ChoosePalette(screen->monochrome);
   if (gateway.screen != nullptr) gateway.screen->palette = palette;
   screen->Clear(kPlainAttribute);
 
-  DrawScreenBox(*screen, 1, 1, 4, Screen::kColumns, palette.TitleFrame(), palette.TitleText());
+  DrawBox(*screen, 1, 1, 4, Screen::kColumns, palette.TitleFrame(), palette.TitleText());
   screen->Write(2, 2, Centre("Orvikon Gateway v" + gateway.setup.version, kTitleWidth),
                 palette.TitleText());
   screen->Write(3, 2, Centre(kSecondTitle, kTitleWidth), palette.TitleText());
   WriteTitleDateTime(gateway);
 
-  DrawScreenBox(*screen, 5, 1, 15, Screen::kColumns, palette.BoxFrame(), palette.Field());
-  DrawScreenSeparator(*screen, 13, 1, Screen::kColumns, palette.BoxFrame());
+  DrawBox(*screen, 5, 1, 15, Screen::kColumns, palette.BoxFrame(), palette.BoxText());
+  DrawSeparator(*screen, 13, 1, Screen::kColumns, palette.BoxFrame());
   screen->Write(13, 3, " Job Status ", palette.BoxFrame());
   screen->Write(13, 65, " ESC = Cancel ", palette.BoxFrame());
-  screen->currentAttribute = palette.Field();
+  screen->currentAttribute = palette.BoxText();
   ShowDrawing(gateway);
 }
 

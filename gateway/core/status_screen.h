@@ -13,7 +13,6 @@
 
 #include "gateway/core/gateway.h"
 #include "gateway/core/password_mask.h"
-#include "gateway/core/status_screen_state.h"
 #include "platform/dos_files.h"
 #include "platform/status.h"
 
@@ -21,6 +20,9 @@ namespace orvik {
 
 // Clears the screen, chooses the palette, draws the title and Job Status boxes.
 void DrawScreen(Gateway& gateway);
+// Date at row 2 column 3 and time at row 2 column 71, in title colours;
+// every status line brings them up to date.
+void WriteTitleDateTime(Gateway& gateway);
 // Writes the seven Job Status fields from the setup and the message in hand.
 void RefreshJobStatus(Gateway& gateway);
 // Shows one status line (and logs it to the debug window and LIBRARY.DBG

@@ -1,16 +1,16 @@
 // StatusScreen: what the gateway's screen keeps between calls during one
-// run: the palette chosen when the screen was drawn, the debug window and
-// LIBRARY.DBG while DEBUG is on, where plain status lines go without a
-// terminal, and whether ESC has ended the run. Gateway::screen points at it.
+// run: the palette chosen when the screen was drawn, whether the debug
+// window is open and LIBRARY.DBG while DEBUG is on, where plain status lines
+// go without a terminal, and whether ESC has ended the run. Gateway::screen
+// points at it.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "gateway/core/debug_window.h"
-#include "gateway/core/screen_palette.h"
 #include "platform/dos_files.h"
+#include "tui/palette.h"
 
 namespace orvik {
 
@@ -18,8 +18,7 @@ struct Gateway;
 
 class StatusScreen {
  public:
-  ScreenPalette palette;
-  DebugWindowArea debugWindow;
+  Palette palette;
   bool debugWindowOpen = false;
   DosFile debugFile;  // LIBRARY.DBG, open for appending while DEBUG is on
   // Set once ESC ended the run; every later status line is refused.

@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "gateway/core/status_screen.h"
+#include "gateway/core/status_screen_state.h"
 #include "tests/gateway/core/status_screen_fixture.h"
 
 namespace orvik::testing {

@@ -16,6 +16,7 @@
 
 #include "gateway/core/gateway.h"
 #include "gateway/core/status_screen.h"
+#include "gateway/core/status_screen_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"

@@ -1,5 +1,6 @@
-// Single-line frames of the gateway screen, drawn with the CP437 box
-// characters.
+// Single-line boxes drawn with the CP437 box characters: a frame around a
+// rectangle and a separator that splits a box across one row. Both draw into
+// the screen buffer only, clipped at its edges like any other output.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,10 @@ inline constexpr uint8_t kFrameRightTee = 0xB4;
 
 // A frame from (top, left) to (bottom, right), inclusive; the inside is
 // filled with blanks in fillAttribute.
-void DrawScreenBox(Screen& screen, int top, int left, int bottom, int right, uint8_t frameAttribute,
-                   uint8_t fillAttribute);
-// A separator across a box on `row`: left tee, horizontals, right tee.
-void DrawScreenSeparator(Screen& screen, int row, int left, int right, uint8_t attribute);
+void DrawBox(Screen& screen, int top, int left, int bottom, int right, uint8_t frameAttribute,
+             uint8_t fillAttribute);
+// A separator across a box on `row`, whose frame is in columns left and
+// right: left tee, horizontals, right tee.
+void DrawSeparator(Screen& screen, int row, int left, int right, uint8_t attribute);
 
 }  // namespace orvik

@@ -1,9 +1,9 @@
-#include "gateway/core/screen_palette.h"
+#include "tui/palette.h"
 
 namespace orvik {
 
-ScreenPalette ChooseScreenPalette(bool monochrome) {
-  ScreenPalette palette;
+Palette ChoosePalette(bool monochrome) {
+  Palette palette;
   if (monochrome) {
     palette.highlight = 14;
     palette.title = 14;

@@ -1,9 +1,9 @@
-#include "gateway/core/screen_boxes.h"
+#include "tui/box.h"
 
 namespace orvik {
 
-void DrawScreenBox(Screen& screen, int top, int left, int bottom, int right, uint8_t frameAttribute,
-                   uint8_t fillAttribute) {
+void DrawBox(Screen& screen, int top, int left, int bottom, int right, uint8_t frameAttribute,
+             uint8_t fillAttribute) {
   screen.Fill(top, left, top, right, kFrameHorizontal, frameAttribute);
   screen.Fill(bottom, left, bottom, right, kFrameHorizontal, frameAttribute);
   screen.Fill(top + 1, left, bottom - 1, left, kFrameVertical, frameAttribute);
@@ -17,7 +17,7 @@ void DrawScreenBox(Screen& screen, int top, int left, int bottom, int right, uin
   }
 }
 
-void DrawScreenSeparator(Screen& screen, int row, int left, int right, uint8_t attribute) {
+void DrawSeparator(Screen& screen, int row, int left, int right, uint8_t attribute) {
   screen.Fill(row, left + 1, row, right - 1, kFrameHorizontal, attribute);
   screen.Put(row, left, {kFrameLeftTee, attribute});
   screen.Put(row, right, {kFrameRightTee, attribute});
