@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
+#include "gateway/core/password_mask.h"
 #include "gateway/core/status_screen.h"
 #include "platform/dos_files.h"
 

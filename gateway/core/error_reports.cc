@@ -5,6 +5,7 @@
 #include "gateway/core/answer.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
+#include "gateway/core/password_mask.h"
 #include "gateway/core/reply_address.h"
 #include "gateway/core/status_screen.h"
 #include "mail/address_forms.h"

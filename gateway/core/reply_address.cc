@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "mail/address_forms.h"
 #include "common/text.h"
+#include "mail/address_forms.h"
 
 namespace orvik {
 namespace {

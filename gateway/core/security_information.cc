@@ -2,6 +2,7 @@
 
 #include "common/whole_file.h"
 #include "gateway/core/gateway_paths.h"
+#include "gateway/core/password_mask.h"
 #include "gateway/core/status_screen.h"
 #include "platform/command_interpreter.h"
 #include "platform/dos_files.h"

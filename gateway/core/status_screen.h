@@ -12,8 +12,6 @@
 #include <string>
 
 #include "gateway/core/gateway.h"
-#include "gateway/core/password_mask.h"
-#include "platform/dos_files.h"
 #include "platform/status.h"
 
 namespace orvik {

@@ -1,6 +1,7 @@
 #include "gateway/lists/list_catalogue.h"
 
 #include "gateway/core/status_screen.h"
+#include "platform/dos_files.h"
 
 namespace orvik {
 
