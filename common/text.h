@@ -17,7 +17,7 @@ size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t fro
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix);
 // Blanks (space) and, where named, tabs and NULs removed at either end.
-std::string Trim(std::string_view text);              // blanks
+std::string Trim(std::string_view text);               // blanks
 std::string TrimBlanksAndNuls(std::string_view text);  // blanks and NUL characters
 std::string TrimLeft(std::string_view text);           // leading blanks
 std::string TrimRight(std::string_view text);          // trailing blanks

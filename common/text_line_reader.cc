@@ -64,6 +64,20 @@ Status TextFileReader::Open(Dos& dos, const std::string& dosPath) {
   return Status::Ok();
 }
 
+Status TextFileReader::OpenIfPresent(Dos& dos, const std::string& dosPath, bool* opened) {
+  *opened = false;
+  bool exists = false;
+  bool isDirectory = false;
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(dosPath, &exists, &isDirectory));
+  if (!exists || isDirectory) return Status::Ok();
+  Status open = Open(dos, dosPath);
+  // Gone between the look and the open.
+  if (open.IsNotFound()) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(open);
+  *opened = true;
+  return Status::Ok();
+}
+
 Status TextFileReader::Close() {
   reader_.Reset();
   return file_.isOpen() ? file_.Close() : Status::Ok();

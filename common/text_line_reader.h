@@ -53,6 +53,10 @@ class TextFileReader {
 
   // Opens the file for reading; other programs may read and write it meanwhile.
   Status Open(Dos& dos, const std::string& dosPath);
+  // Open for a file that may be absent: *opened is false, and the status
+  // OK, when there is no such file (or a directory has its name); any other
+  // failure to open it is returned.
+  Status OpenIfPresent(Dos& dos, const std::string& dosPath, bool* opened);
   // The next line; *end is set once past the last line.
   Status ReadLine(std::string* line, bool* end) { return reader_.ReadLine(line, end); }
   Status Close();

@@ -138,8 +138,13 @@ class Dos {
   // existing entry is reused under its own spelling, a new one is upper case.
   // kInvalidArgument when the last component is not a valid 8.3 name.
   Status ResolveForCreate(const std::string& dosPath, std::string* hostPath) const;
+  // True only when the entry is there; any failure to tell reads as false.
   bool Exists(const std::string& dosPath) const;
   bool IsDirectory(const std::string& dosPath) const;
+  // Whether the entry is there, telling "absent" (no such file or
+  // directory, or a name no DOS program could give) from a failure of the
+  // file system, which is returned.
+  Status Lookup(const std::string& dosPath, bool* exists, bool* isDirectory = nullptr) const;
 
   // --- current drive and directory (per process, as in DOS) ---
   char currentDrive() const { return currentDrive_; }

@@ -286,6 +286,18 @@ bool Dos::Exists(const std::string& dosPath) const {
   return Resolve(dosPath, &hostPath).ok();
 }
 
+Status Dos::Lookup(const std::string& dosPath, bool* exists, bool* isDirectory) const {
+  std::string hostPath;
+  HostFileInfo info;
+  Status resolved = Resolve(dosPath, &hostPath, &info);
+  *exists = resolved.ok();
+  if (isDirectory != nullptr) *isDirectory = resolved.ok() && info.isDirectory;
+  if (resolved.ok() || resolved.IsNotFound() || resolved.code() == StatusCode::kInvalidArgument) {
+    return Status::Ok();
+  }
+  return resolved;
+}
+
 bool Dos::IsDirectory(const std::string& dosPath) const {
   std::string hostPath;
   HostFileInfo info;

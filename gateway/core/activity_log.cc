@@ -16,7 +16,7 @@ Status WriteLogEntry(Gateway& gateway, DosFile* log) {
   const GatewaySetup& setup = gateway.setup;
   const InboundMessage& message = gateway.message;
   const std::string path = PublicFile(setup, kActivityLogFile);
-  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, log).WithContext(path));
+  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, log));
 
   DateTime now;
   if (gateway.platform.clock != nullptr) now = gateway.platform.clock->Now();
@@ -35,7 +35,7 @@ Status WriteLogEntry(Gateway& gateway, DosFile* log) {
     Status written = log->WriteLine(line);
     if (!written.ok()) {
       (void)log->Close();
-      return written.WithContext(path);
+      return written;
     }
   }
   return Status::Ok();

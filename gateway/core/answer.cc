@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
+#include "gateway/core/password_mask.h"
 #include "gateway/core/status_screen.h"
 
 namespace orvik {
@@ -19,14 +20,16 @@ Status NotOpen() { return Status::Error(StatusCode::kInvalidArgument, "answer: n
 
 Answer::~Answer() { Abandon(); }
 
+// Every answer leaves the gateway as mail: whatever a request, a report or
+// an imported text holds, the access password never goes out in it.
 Status Answer::Write(const std::string& text) {
   if (!file_.active()) return NotOpen();
-  return file_.Write(text);
+  return file_.Write(MaskPassword(gateway_->setup, text));
 }
 
 Status Answer::WriteLine(const std::string& text) {
   if (!file_.active()) return NotOpen();
-  return file_.WriteLine(text);
+  return file_.WriteLine(MaskPassword(gateway_->setup, text));
 }
 
 void Answer::NoteAttachment(const std::string& dosPath) { attachments_.push_back(dosPath); }
@@ -43,7 +46,7 @@ Status Answer::Close(std::string* name) {
     return status;
   }
   attachments_.clear();
-  ++gateway_->publishedFiles;
+  gateway_->published.push_back(InDirectory(gateway_->setup) + published);
   if (name != nullptr) *name = published;
   return Status::Ok();
 }
@@ -103,8 +106,8 @@ Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const s
   std::string name;
   ORVIK_RETURN_IF_ERROR(
       copy.PublishUnique(targetDir, &name, PendingFile::DirectorySync::kDeferred));
-  ++gateway.publishedFiles;
   const std::string copyPath = targetDir + name;
+  gateway.published.push_back(copyPath);
   if (answer != nullptr) answer->NoteAttachment(copyPath);
   result->copyName = name;
 

@@ -45,7 +45,7 @@ Status AppendDebugFileLine(Gateway& gateway, const std::string& line) {
   Status written = state->debugFile.WriteLine(line);
   if (!written.ok()) {
     (void)state->debugFile.Close();
-    return written.WithContext(kDebugLogFile);
+    return written;
   }
   return Status::Ok();
 }
@@ -66,8 +66,7 @@ Status OpenDebugWindow(Gateway& gateway) {
   if (state == nullptr || gateway.platform.dos == nullptr) return Status::Ok();
 
   const std::string path = PublicFile(gateway.setup, kDebugLogFile);
-  ORVIK_RETURN_IF_ERROR(
-      gateway.platform.dos->OpenAppend(path, &state->debugFile).WithContext(path));
+  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, &state->debugFile));
   DateTime now;
   if (gateway.platform.clock != nullptr) now = gateway.platform.clock->Now();
   const std::string header[] = {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gateway/core/gateway_setup.h"
 #include "gateway/core/inbound_message.h"
@@ -28,9 +29,10 @@ struct Gateway {
   RequestDisplay display;
   int messageNumber = 0;  // 1-based number of the message in hand; 0 before the loop
   StatusScreen* screen = nullptr;
-  // Answers and attachment copies published into IN / IPARCEL for the
-  // message in hand; the queue file is deleted only after they are on disk.
-  int publishedFiles = 0;
+  // DOS paths of the answers and attachment copies published into IN /
+  // IPARCEL for the message in hand; the queue file is deleted only after
+  // they are on disk.
+  std::vector<std::string> published;
 };
 
 }  // namespace orvik

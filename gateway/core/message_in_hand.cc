@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
+#include "mail/queue_file.h"
 
 namespace orvik {
+namespace {
+
+constexpr char kAnsweredMark[] = "ANSWERED";
+
+}  // namespace
 
 Status MessageInHand::Load(Dos& dos, const GatewaySetup& setup) {
   dos_ = &dos;
@@ -26,58 +33,96 @@ Status MessageInHand::Load(Dos& dos, const GatewaySetup& setup) {
   } while (got > 0 && text.size() < 64 * 1024);  // a sane record is a few lines
   ORVIK_RETURN_IF_ERROR(file.Close());
 
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = Trim(text.substr(start, end - start));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    start = end + 1;
-    size_t blank = line.find(' ');
-    if (blank == std::string::npos) continue;
-    std::string name = UpperCase(line.substr(0, blank));
-    int deaths = std::atoi(line.c_str() + blank + 1);
-    if (!IsValidDosName(name) || deaths <= 0) continue;
-    if (!dos.Exists(QueueFile(setup, name))) continue;
-    entries_.emplace_back(name, deaths);
+  std::istringstream lines(text);
+  std::string line;
+  size_t lineCount = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    Entry entry;
+    std::string deaths;
+    std::string mark;
+    words >> entry.name >> deaths >> mark >> entry.parcel;
+    entry.name = UpperCase(entry.name);
+    entry.deaths = std::atoi(deaths.c_str());
+    entry.answersOut = mark == kAnsweredMark;
+    if (!entry.answersOut || !IsParcelName(entry.parcel)) entry.parcel.clear();
+    ++lineCount;
+    if (!IsValidDosName(entry.name) || entry.deaths <= 0) continue;
+    if (!dos.Exists(QueueFile(setup, entry.name))) continue;
+    entries_.push_back(std::move(entry));
   }
+  // What was dropped goes from the disk too, at the end of the run.
+  changed_ = entries_.empty() || entries_.size() != lineCount;
   return Status::Ok();
 }
 
-int MessageInHand::DeathsOf(const std::string& name) const {
-  for (const auto& [entry, deaths] : entries_) {
-    if (entry == name) return deaths;
+MessageInHand::Entry* MessageInHand::Find(const std::string& name) {
+  for (Entry& entry : entries_) {
+    if (entry.name == name) return &entry;
   }
-  return 0;
+  return nullptr;
+}
+
+const MessageInHand::Entry* MessageInHand::Find(const std::string& name) const {
+  for (const Entry& entry : entries_) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+int MessageInHand::DeathsOf(const std::string& name) const {
+  const Entry* entry = Find(name);
+  return entry == nullptr ? 0 : entry->deaths;
+}
+
+bool MessageInHand::AnswersOut(const std::string& name, std::string* parcel) const {
+  const Entry* entry = Find(name);
+  if (entry == nullptr || !entry->answersOut) return false;
+  *parcel = entry->parcel;
+  return true;
 }
 
 Status MessageInHand::TakeInHand(const std::string& name) {
-  int deaths = DeathsOf(name);
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [&](const auto& e) { return e.first == name; }),
-                 entries_.end());
+  const int deaths = DeathsOf(name);
+  Forget(name);
   // The entry counts this run too: it stays behind only if this run dies.
-  entries_.insert(entries_.begin(), {name, deaths + 1});
+  Entry entry;
+  entry.name = name;
+  entry.deaths = deaths + 1;
+  entries_.insert(entries_.begin(), std::move(entry));
   return Save();
 }
 
+Status MessageInHand::NoteAnswersOut(const std::string& name, const std::string& parcel) {
+  Entry* entry = Find(name);
+  if (entry == nullptr) return Status::Ok();
+  entry->answersOut = true;
+  entry->parcel = IsParcelName(parcel) ? parcel : std::string();
+  Status saved = Save();
+  if (!saved.ok()) {
+    // Not on disk, so not true for the next run either.
+    entry->answersOut = false;
+    entry->parcel.clear();
+    changed_ = true;
+  }
+  return saved;
+}
+
 void MessageInHand::Forget(const std::string& name) {
-  size_t before = entries_.size();
+  const size_t before = entries_.size();
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [&](const auto& e) { return e.first == name; }),
+                                [&](const Entry& e) { return e.name == name; }),
                  entries_.end());
   if (entries_.size() != before) changed_ = true;
 }
 
 void MessageInHand::Release(const std::string& name) {
-  for (auto& entry : entries_) {
-    if (entry.first != name) continue;
-    if (--entry.second > 0) {
-      changed_ = true;
-    } else {
-      Forget(name);
-    }
-    return;
+  Entry* entry = Find(name);
+  if (entry == nullptr) return;
+  if (--entry->deaths > 0) {
+    changed_ = true;
+  } else {
+    Forget(name);
   }
 }
 
@@ -91,15 +136,21 @@ Status MessageInHand::Save() {
   changed_ = false;
   if (entries_.empty()) {
     if (!onDisk_) return Status::Ok();
-    Status removed = dos_->Delete(path_);
-    if (!removed.ok() && !removed.IsNotFound()) return removed;
+    ORVIK_RETURN_IF_ERROR(dos_->DeleteIfExists(path_));
     onDisk_ = false;
     return Status::Ok();
   }
   // Not flushed to disk: the record guards against a message that makes the
   // program die, and the page cache outlives a dying process.
   std::string text;
-  for (const auto& [name, deaths] : entries_) text += name + " " + std::to_string(deaths) + "\r\n";
+  for (const Entry& entry : entries_) {
+    text += entry.name + " " + std::to_string(entry.deaths);
+    if (entry.answersOut) {
+      text += std::string(" ") + kAnsweredMark;
+      if (!entry.parcel.empty()) text += " " + entry.parcel;
+    }
+    text += "\r\n";
+  }
   DosFile file;
   ORVIK_RETURN_IF_ERROR(dos_->Create(path_, &file));
   onDisk_ = true;

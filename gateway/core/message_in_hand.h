@@ -2,13 +2,20 @@
 // messages a run took in hand and did not finish, and how many runs ended
 // while handling each. A run notes a message before it processes it and
 // forgets it after disposal, so an entry found at start-up means that an
-// earlier run died on that message (a crash, a kill, a power cut). A
-// message on which kMaxDeaths runs died is set aside instead of being taken
-// again, so it cannot stop the service. One line per message: NAME COUNT.
+// earlier run died on that message (a crash, a kill, a power cut) or ended
+// on a failure of the file system while it had it in hand. A message on
+// which kMaxDeaths runs ended so is set aside instead of being taken again,
+// so it cannot stop the service.
+//
+// An entry also tells when the message's answers were already published
+// before its run ended: the next run then only finishes removing it, so it
+// is never answered twice.
+//
+// One line per message: NAME COUNT, then ANSWERED and the name of its
+// attachment in OPARCEL when its answers are out.
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gateway/core/gateway_setup.h"
@@ -26,9 +33,16 @@ class MessageInHand {
   Status Load(Dos& dos, const GatewaySetup& setup);
   // How many runs died while handling `name`.
   int DeathsOf(const std::string& name) const;
+  // True when the answers of `name` were published by an earlier run;
+  // *parcel then receives the name of its attachment in OPARCEL (empty
+  // when none).
+  bool AnswersOut(const std::string& name, std::string* parcel) const;
   // Notes `name` as in hand (with the runs that died on it so far) and writes
   // the record.
   Status TakeInHand(const std::string& name);
+  // Notes that the answers of `name` are published (its attachment in
+  // OPARCEL is `parcel`) and writes the record.
+  Status NoteAnswersOut(const std::string& name, const std::string& parcel);
   // Drops `name`. The record on disk is brought up to date by the next
   // TakeInHand or by Finish: until then it may still name a message that
   // has left the queue, which Load ignores.
@@ -41,11 +55,19 @@ class MessageInHand {
   Status Finish();
 
  private:
+  struct Entry {
+    std::string name;
+    int deaths = 0;  // runs that ended on it, counting the run now handling it
+    bool answersOut = false;
+    std::string parcel;
+  };
+  Entry* Find(const std::string& name);
+  const Entry* Find(const std::string& name) const;
   Status Save();
+
   Dos* dos_ = nullptr;
   std::string path_;
-  // name, runs that died on it (counting the run now handling it)
-  std::vector<std::pair<std::string, int>> entries_;
+  std::vector<Entry> entries_;
   bool onDisk_ = false;
   bool changed_ = false;  // entries_ differ from the record on disk
 };

@@ -24,6 +24,22 @@ namespace {
 // Code written to LIBRARY.ERR for a message set aside because runs died on it.
 constexpr int kDeadlyMessageCode = 13;
 
+// What is wrong with the message itself (a header without its end, an
+// attachment line that names no parcel, an attachment that is not there)
+// sets it aside; any other failure is one of the file system, which may
+// pass, and the message waits in the queue for the next run.
+bool IsFaultOfTheMessage(const Status& failure) {
+  switch (failure.code()) {
+    case StatusCode::kCorrupt:
+    case StatusCode::kInvalidArgument:
+    case StatusCode::kNotFound:
+    case StatusCode::kNotSupported:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class RunCycle {
  public:
   RunCycle(Gateway& gateway, MessageHandler& handler, const std::string& secret)
@@ -89,6 +105,9 @@ class RunCycle {
 
     ORVIK_RETURN_IF_ERROR(ScanQueue(gateway_));
     if (setup_.queue.empty()) {
+      // A record that an earlier run could not remove names nothing now.
+      ORVIK_RETURN_IF_ERROR(inHand_.Load(dos_, setup_));
+      ORVIK_RETURN_IF_ERROR(inHand_.Finish());
       return ShowStatus(gateway_, "Orvikon - No Requests to Process on " + Now(" at "));
     }
     ORVIK_RETURN_IF_ERROR(ReadSecurityInformation(gateway_, secret_));
@@ -104,10 +123,13 @@ class RunCycle {
       gateway_.message = InboundMessage();
       gateway_.message.fileName = name;
       gateway_.display = RequestDisplay();
-      gateway_.publishedFiles = 0;
+      gateway_.published.clear();
       current_ = name;
       takenInHand_ = false;
-      if (inHand_.DeathsOf(name) >= kMaxDeaths) {
+      std::string parcel;
+      if (inHand_.AnswersOut(name, &parcel)) {
+        ORVIK_RETURN_IF_ERROR(FinishAnswered(name, parcel));
+      } else if (inHand_.DeathsOf(name) >= kMaxDeaths) {
         ORVIK_RETURN_IF_ERROR(SetAsideDeadly(name));
       } else {
         ORVIK_RETURN_IF_ERROR(inHand_.TakeInHand(name));
@@ -128,14 +150,31 @@ class RunCycle {
 
   // The only place that deletes or renames a queue file.
   Status Dispose(const std::string& name, Disposition disposition) {
-    // The request leaves the queue only once its answers are on disk.
-    if (gateway_.publishedFiles > 0) ORVIK_RETURN_IF_ERROR(SyncAnswers());
+    if (!gateway_.published.empty()) {
+      // From here on the message must never be answered again, whatever
+      // fails: the next run would only finish what this one began.
+      ORVIK_RETURN_IF_ERROR(inHand_.NoteAnswersOut(name, gateway_.message.attachmentFile));
+      // The request leaves the queue only once its answers are on disk.
+      ORVIK_RETURN_IF_ERROR(SyncAnswers());
+    }
     if (disposition == Disposition::kSetAside) return SetAside(name);
+    return RemoveHandled(name, gateway_.message.attachmentFile);
+  }
+
+  Status RemoveHandled(const std::string& name, const std::string& parcel) {
     ORVIK_RETURN_IF_ERROR(dos_.Delete(QueueFile(setup_, name)));
     // Its attachment has no other use: MHS leaves it in OPARCEL for us.
-    const std::string& parcel = gateway_.message.attachmentFile;
     if (parcel.empty() || !IsParcelName(parcel)) return Status::Ok();
     return dos_.DeleteIfExists(OutParcelDirectory(setup_) + parcel);
+  }
+
+  // A message whose answers an earlier run published before it ended: the
+  // answers are made durable and the message removed, unanswered this time.
+  Status FinishAnswered(const std::string& name, const std::string& parcel) {
+    ORVIK_RETURN_IF_ERROR(
+        ShowStatus(gateway_, "  Message " + name + " was answered by an earlier run"));
+    ORVIK_RETURN_IF_ERROR(SyncAnswers());
+    return RemoveHandled(name, parcel);
   }
 
   Status SetAside(const std::string& name) {
@@ -198,18 +237,31 @@ class RunCycle {
       (void)AppendErrorLine(gateway_, failure.dosCode(), SubjectInHand(gateway_.message));
     }
     if (!current_.empty()) {
-      // The run ends here without dying: a message that is set aside (or
-      // gone) is forgotten; one still queued keeps only earlier deaths.
-      bool queued = dos_.Exists(QueueFile(setup_, current_));
-      if (!queued || SetAside(current_).ok()) {
+      // When the disk cannot tell, the message is taken to be still there.
+      bool queued = true;
+      if (!dos_.Lookup(QueueFile(setup_, current_), &queued).ok()) queued = true;
+      if (!queued) {
         inHand_.Forget(current_);
-      } else if (takenInHand_) {
-        inHand_.Release(current_);
+      } else if (IsFaultOfTheMessage(failure) && SetAside(current_).ok()) {
+        inHand_.Forget(current_);
+      } else {
+        // The message stays queued, and its entry counts this run as one
+        // that ended on it, as a crash would. Unless the entry says its
+        // answers are out, the next run answers it again: what this run
+        // published for it is withdrawn first (MHS takes nothing from IN
+        // while the gateway runs).
+        std::string parcel;
+        if (!inHand_.AnswersOut(current_, &parcel)) WithdrawPublished();
       }
     }
     (void)inHand_.Finish();
     RestoreScreen(gateway_);
     return 0;
+  }
+
+  void WithdrawPublished() {
+    for (const std::string& path : gateway_.published) (void)dos_.DeleteIfExists(path);
+    gateway_.published.clear();
   }
 
   bool PublicHoldsAFile() {

@@ -19,7 +19,9 @@ Status ReadSecurityInformation(Gateway& gateway, const std::string& secret) {
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "Reading Security Information"));
   setup.accessPassword.clear();
   const std::string dataFile = PublicFile(setup, kPasswordFile);
-  if (dos.Exists(PublicFile(setup, kPasswordProgram))) {
+  bool programExists = false;
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(PublicFile(setup, kPasswordProgram), &programExists));
+  if (programExists) {
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Password Generation Program Detected"));
     ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(dataFile));
     std::string publicDir = PublicDirectory(setup);
@@ -34,7 +36,11 @@ Status ReadSecurityInformation(Gateway& gateway, const std::string& secret) {
   } else {
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Fixed Password Detected"));
   }
-  if (dos.Exists(dataFile)) {
+  // Only an absent file means no remote access: one that cannot be read
+  // ends the run, or the holder's requests would be taken for keywords.
+  bool dataExists = false;
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(dataFile, &dataExists));
+  if (dataExists) {
     std::string text;
     ORVIK_RETURN_IF_ERROR(ReadWholeFile(dos, dataFile, &text));
     setup.accessPassword = FirstLine(text);
@@ -46,7 +52,9 @@ Status ReadSecurityInformation(Gateway& gateway, const std::string& secret) {
 Status ReadPassThroughKeyword(Gateway& gateway) {
   Dos& dos = *gateway.platform.dos;
   const std::string file = PublicFile(gateway.setup, kPassThroughFile);
-  if (!dos.Exists(file)) return Status::Ok();
+  bool exists = false;
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(file, &exists));
+  if (!exists) return Status::Ok();
   std::string text;
   ORVIK_RETURN_IF_ERROR(ReadWholeFile(dos, file, &text));
   gateway.setup.passThroughKeyword = FirstLine(text);

@@ -107,10 +107,9 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
 
   Dos& dos = *gateway.platform.dos;
   TextFileReader reader;
-  if (!dos.Exists(templatePath) || dos.IsDirectory(templatePath) ||
-      !reader.Open(dos, templatePath).ok()) {
-    return WriteMissingTemplate(gateway, templateName, values, answer);
-  }
+  bool opened = false;
+  ORVIK_RETURN_IF_ERROR(reader.OpenIfPresent(dos, templatePath, &opened));
+  if (!opened) return WriteMissingTemplate(gateway, templateName, values, answer);
   const PlaceholderValues placeholders = CollectPlaceholderValues(gateway, values, templateName);
   const bool messageText = templateName == kMessageWorkFile;
 
@@ -168,7 +167,9 @@ Status ImportTextFile(Gateway& gateway, const std::string& path, Answer& answer)
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Importing " + name + " into Message"));
   Dos& dos = *gateway.platform.dos;
   TextFileReader reader;
-  if (!dos.Exists(path) || dos.IsDirectory(path) || !reader.Open(dos, path).ok()) {
+  bool opened = false;
+  ORVIK_RETURN_IF_ERROR(reader.OpenIfPresent(dos, path, &opened));
+  if (!opened) {
     ORVIK_RETURN_IF_ERROR(answer.WriteLine(""));
     ORVIK_RETURN_IF_ERROR(answer.WriteLine(""));
     return answer.WriteLine("Message file " + name + " is missing.  Please inform " +

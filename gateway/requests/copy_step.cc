@@ -26,9 +26,12 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   gateway.display.operationPrefix = "COPY: ";
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying File " + work.requestText));
   std::string source = LibraryPath(setup, RequestTarget(work.requestText));
-  if (!IsReadableFile(dos, source)) {
-    // A directory, or a file locked or unreadable: the answer says that the
-    // file could not be sent, as for a missing one, and the request is kept.
+  bool readable = false;
+  ORVIK_RETURN_IF_ERROR(CheckReadableFile(dos, source, &readable));
+  if (!readable) {
+    // A directory, or a file gone since the target was found: the answer
+    // says that the file could not be sent, as for a missing one, and the
+    // request is kept.
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  ERROR: Can't read " + source));
     ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
     ORVIK_RETURN_IF_ERROR(log.WriteLine(std::string(kFailedStatusLine)));

@@ -88,7 +88,7 @@ Status MoveActivityLog(Gateway& gateway, bool* moved) {
   Dos& dos = *gateway.platform.dos;
   const std::string log = PublicFile(gateway.setup, kActivityLogFile);
   const std::string movedLog = PublicFile(gateway.setup, kMovedLogFile);
-  *moved = dos.Exists(log);
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(log, moved));
   if (!*moved) return Status::Ok();
   ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(movedLog));
   return dos.Rename(log, movedLog);

@@ -18,7 +18,9 @@ Status ImportStep(Gateway& gateway, RequestWork& work, TemplateValues& values, A
   const std::string sourcePath = LibraryPath(setup, source);
   work.disposition = Disposition::kHandled;
 
-  if (!IsReadableFile(dos, sourcePath)) {
+  bool readable = false;
+  ORVIK_RETURN_IF_ERROR(CheckReadableFile(dos, sourcePath, &readable));
+  if (!readable) {
     work.templatePath = PublicFile(setup, kNotFoundTemplate);
     values.errorReportMark = true;
     return BuildFromTemplate(gateway, work.templatePath, values, answer);

@@ -129,7 +129,9 @@ Status WriteIndexListing(Gateway& gateway, const std::string& category,
   Dos& dos = *gateway.platform.dos;
   const GatewaySetup& setup = gateway.setup;
   const std::string indexPath = PublicFile(setup, kLibraryIndexFile);
-  if (!dos.Exists(indexPath)) return Status::Ok();
+  bool exists = false;
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(indexPath, &exists));
+  if (!exists) return Status::Ok();
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  INDEX: " + description));
 
   TextFileReader reader;

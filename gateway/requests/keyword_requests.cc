@@ -110,7 +110,9 @@ Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* t
   ORVIK_RETURN_IF_ERROR(ParseKeywordList(gateway, values, list, table, disposition));
 
   Dos& dos = *gateway.platform.dos;
-  if (dos.Exists(PublicFile(gateway.setup, kLibraryIndexFile)) && !table->entries.empty()) {
+  bool indexExists = false;
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(PublicFile(gateway.setup, kLibraryIndexFile), &indexExists));
+  if (indexExists && !table->entries.empty()) {
     ORVIK_RETURN_IF_ERROR(ResolveRequests(gateway, table));
   }
   // A LISTS word that the index redefined leaves its catalogue file unused.

@@ -14,7 +14,9 @@ Status ReadLibraryConfig(Gateway& gateway) {
   const std::string path = PublicFile(setup, kLibraryConfigFile);
   std::array<std::string*, 3> settings = {&setup.displayName, &setup.keywordHeading,
                                           &setup.descriptionHeading};
-  if (!dos.Exists(path)) {
+  bool exists = false;
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(path, &exists));
+  if (!exists) {
     DosFile file;
     ORVIK_RETURN_IF_ERROR(dos.Create(path, &file));
     for (const std::string* setting : settings) ORVIK_RETURN_IF_ERROR(file.WriteLine(*setting));

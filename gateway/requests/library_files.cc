@@ -36,21 +36,34 @@ bool HasWildcards(std::string_view path) {
   return path.find_first_of("*?") != std::string_view::npos;
 }
 
-bool TargetExists(const Dos& dos, const std::string& dosPath) {
-  if (dosPath.empty()) return false;
-  if (!HasWildcards(dosPath)) return dos.Exists(dosPath);
+Status TargetExists(const Dos& dos, const std::string& dosPath, bool* exists) {
+  *exists = false;
+  if (dosPath.empty()) return Status::Ok();
+  if (!HasWildcards(dosPath)) return dos.Lookup(dosPath, exists);
   std::vector<DosDirEntry> entries;
-  return dos.Search(dosPath, kEveryEntry, &entries).ok() && !entries.empty();
+  Status searched = dos.Search(dosPath, kEveryEntry, &entries);
+  if (searched.IsNotFound() || searched.code() == StatusCode::kInvalidArgument) {
+    return Status::Ok();
+  }
+  ORVIK_RETURN_IF_ERROR(searched);
+  *exists = !entries.empty();
+  return Status::Ok();
 }
 
-bool IsReadableFile(Dos& dos, const std::string& dosPath) {
-  if (dosPath.empty() || HasWildcards(dosPath) || !dos.Exists(dosPath) ||
-      dos.IsDirectory(dosPath)) {
-    return false;
-  }
+Status CheckReadableFile(Dos& dos, const std::string& dosPath, bool* readable) {
+  *readable = false;
+  if (dosPath.empty() || HasWildcards(dosPath)) return Status::Ok();
+  bool exists = false;
+  bool isDirectory = false;
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(dosPath, &exists, &isDirectory));
+  if (!exists || isDirectory) return Status::Ok();
   DosFile file;
-  if (!dos.Open(dosPath, DosAccess::kRead, DosShare::kDenyNone, &file).ok()) return false;
-  return file.Close().ok();
+  Status opened = dos.Open(dosPath, DosAccess::kRead, DosShare::kDenyNone, &file);
+  if (opened.IsNotFound()) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(opened);
+  ORVIK_RETURN_IF_ERROR(file.Close());
+  *readable = true;
+  return Status::Ok();
 }
 
 uint64_t TotalSizeOf(const Dos& dos, const std::string& dosPath) {

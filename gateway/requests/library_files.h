@@ -20,11 +20,16 @@ namespace orvik {
 std::string LibraryPath(const GatewaySetup& setup, std::string_view path);
 
 bool HasWildcards(std::string_view path);
-// A file or directory matches the path (with wildcards: at least one entry,
-// hidden, system and directory entries included). An empty path matches nothing.
-bool TargetExists(const Dos& dos, const std::string& dosPath);
-// The path names one file, without wildcards, that can be opened for reading.
-bool IsReadableFile(Dos& dos, const std::string& dosPath);
+// Only "no such file" makes a target missing: any other failure to look
+// for it or open it is a failure of the file system and is returned.
+//
+// *exists: a file or directory matches the path (with wildcards: at least
+// one entry, hidden, system and directory entries included). An empty path
+// matches nothing.
+Status TargetExists(const Dos& dos, const std::string& dosPath, bool* exists);
+// *readable: the path names one file, without wildcards, that is there and
+// opens for reading (a directory or a pattern is not readable).
+Status CheckReadableFile(Dos& dos, const std::string& dosPath, bool* readable);
 // The total size of every entry matching the path (hidden, system and
 // directory entries included); 0 when nothing matches or the path is invalid.
 uint64_t TotalSizeOf(const Dos& dos, const std::string& dosPath);

@@ -43,7 +43,9 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
     return log.WriteLine(std::string(kFailedStatusLine));
   }
   const std::string target = LibraryPath(setup, RequestTarget(work.requestText));
-  if (TargetExists(*gateway.platform.dos, target)) {
+  bool found = false;
+  ORVIK_RETURN_IF_ERROR(TargetExists(*gateway.platform.dos, target, &found));
+  if (found) {
     work.disposition = Disposition::kHandled;
     ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: OK "));
     const bool forwardText = !message.extendedAddress.empty() && message.bodyLength != 0;

@@ -55,8 +55,14 @@ TEST_F(ActivityLogTest, EntriesAreAppendedWithTheCallersLines) {
 TEST_F(ActivityLogTest, MissingDirectoryFails) {
   std::filesystem::remove_all(PublicDir());
   DosFile log;
-  EXPECT_FALSE(WriteLogEntry(gateway_, &log).ok());
+  const Status failed = WriteLogEntry(gateway_, &log);
+  EXPECT_FALSE(failed.ok());
   EXPECT_FALSE(log.isOpen());
+  // The message names the file once, as it goes to the screen and the log.
+  const std::string& why = failed.message();
+  const size_t first = why.find("LIBRARY.LOG");
+  ASSERT_NE(first, std::string::npos) << why;
+  EXPECT_EQ(why.find("LIBRARY.LOG", first + 1), std::string::npos) << why;
 }
 
 }  // namespace

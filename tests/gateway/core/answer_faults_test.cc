@@ -143,9 +143,14 @@ TEST(AnswerFaultsTest, DiskFullAtEveryWrite) {
       std::vector<std::string> all = tree.ListGatewayDirectory(dir);
       EXPECT_EQ(Visible(all), all) << why << ": temporary files left in " << dir;
     }
-    // Set aside, or (when only the bookkeeping after the answer failed)
-    // answered: never left half done in the queue.
+    // The request waits in the queue (or, when only the bookkeeping after
+    // its answer failed, is gone): the next run answers it exactly once.
+    ProgramResult next = tree.RunGateway();
+    EXPECT_EQ(next.exitStatus, 0) << why << next.err;
     EXPECT_FALSE(tree.GatewayFileExists("OUT/REQUEST1")) << why;
+    EXPECT_FALSE(tree.GatewayFileExists("OUT/REQUEST1.BAD")) << why;
+    EXPECT_EQ(Visible(tree.ListGatewayDirectory("IN")).size(), 1u) << why;
+    CheckNothingPartial(tree, reference, why);
   }
   EXPECT_TRUE(ranThrough);
 }

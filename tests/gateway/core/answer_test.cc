@@ -58,7 +58,7 @@ TEST_F(AnswerTest, AnswerAppearsInInOnlyWhenClosed) {
   EXPECT_TRUE(IsUniqueName(name)) << name;
   EXPECT_EQ(In(), std::vector<std::string>{name});
   EXPECT_EQ(tree_.ReadGatewayFile("IN/" + name), "SMF-70\r\nTo: joe @ hq\r\n");
-  EXPECT_EQ(gateway().publishedFiles, 1);
+  EXPECT_EQ(gateway().published.size(), 1u);
 }
 
 TEST_F(AnswerTest, TwoAnswersGetTwoFiles) {

@@ -379,7 +379,8 @@ TEST(GatewayRunTest, FullDiskWhileWritingMessageWork) {
   EXPECT_EQ(Lines(result.out).back().rfind("Error 39: ", 0), 0u) << result.out;
   EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/LIBRARY.ERR"),
             "12-21-1994    16:20:05      ERROR= 39     \r\n");
-  EXPECT_EQ(tree.ListGatewayDirectory("OUT"), (std::vector<std::string>{"AAA.BAD", "BBB"}));
+  // The request waits for a run with room on the disk.
+  EXPECT_EQ(tree.ListGatewayDirectory("OUT"), (std::vector<std::string>{"AAA", "BBB"}));
   EXPECT_TRUE(tree.ListGatewayDirectory("IN").empty());
 }
 

@@ -132,7 +132,10 @@ TEST_F(RunCycleTest, UnreadableQueueFile) {
   EXPECT_EQ(harness_.statusLines.back().rfind("Error 29: ", 0), 0u) << harness_.statusLines.back();
   EXPECT_EQ(tree_.ReadGatewayFile("PUBLIC/LIBRARY.ERR"),
             "12-21-1994    16:20:05      ERROR= 29     \r\n");
-  EXPECT_EQ(Out(), (std::vector<std::string>{"AAA.BAD", "BBB", "CCC"}));
+  // A failing disk is no fault of the message: it waits for the next run,
+  // which counts this one as a run that ended on it.
+  EXPECT_EQ(Out(), (std::vector<std::string>{"AAA", "BBB", "CCC"}));
+  EXPECT_EQ(tree_.ReadGatewayFile("PUBLIC/INHAND.DAT"), "AAA 1\r\n");
 }
 
 // ESC while an answer and its attachment are being written: neither reaches

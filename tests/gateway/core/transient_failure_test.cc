@@ -1,0 +1,125 @@
+// End to end: one file operation of a run fails as a failing disk makes it
+// fail (a table of operation kinds and errors, at every call of that kind in
+// turn), and a clean run follows. A failure of the file system is no fault
+// of the message: it is never set aside for it, never answered wrongly
+// ("missing template", "not found", keywords taken from a direct request),
+// and after the clean run every request is answered exactly once, with the
+// answers a run without faults gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "tests/support/mail_tree.h"
+
+namespace orvik::testing {
+namespace {
+
+std::vector<std::string> Visible(const std::vector<std::string>& names) {
+  std::vector<std::string> visible;
+  for (const std::string& name : names) {
+    if (IsValidDosName(name)) visible.push_back(name);
+  }
+  return visible;
+}
+
+// Each answer with the unique name of its attachment replaced by the
+// attachment's bytes, sorted: what the recipients get, in any order.
+std::vector<std::string> Delivered(const MailTree& tree) {
+  std::vector<std::string> answers;
+  for (const std::string& name : Visible(tree.ListGatewayDirectory("IN"))) {
+    std::string text = tree.ReadGatewayFile("IN/" + name);
+    const std::string key = "\r\nAttachment: ";
+    const size_t at = text.find(key);
+    if (at != std::string::npos) {
+      const size_t start = at + key.size();
+      const size_t end = text.find("\r\n", start);
+      text.replace(start, end - start,
+                   "<" + tree.ReadGatewayFile("IPARCEL/" + text.substr(start, end - start)) + ">");
+    }
+    answers.push_back(text);
+  }
+  std::sort(answers.begin(), answers.end());
+  return answers;
+}
+
+void Prepare(const MailTree& tree) {
+  tree.InstallKitFiles();
+  tree.WriteGatewayFile("PUBLIC/PASSWORD.DAT", "zebra42\r\n");
+  tree.QueueMessage("REQUEST1", {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: INDEX"}, "");
+  tree.QueueMessage("REQUEST2",
+                    {"To: LIBRARY @ HQ", "From: ann @ hq", "Subject: zebra42 = LIBRARY.HLP"}, "");
+}
+
+const std::vector<std::string>& Reference() {
+  static const std::vector<std::string> reference = [] {
+    MailTree tree;
+    Prepare(tree);
+    EXPECT_EQ(tree.RunGateway().exitStatus, 0);
+    return Delivered(tree);
+  }();
+  return reference;
+}
+
+struct FailureCase {
+  const char* op;
+  const char* error;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.op << ":" << c.error; }
+
+class TransientFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(TransientFailureTest, EveryRequestIsAnsweredOnceAfterAFailedRun) {
+  const FailureCase& c = GetParam();
+  ASSERT_EQ(Reference().size(), 2u);
+  bool failedOnce = false;
+  bool ranThrough = false;
+  for (int n = 1; n <= 400 && !ranThrough; ++n) {
+    const std::string fault = std::string(c.op) + ":" + std::to_string(n) + ":" + c.error;
+    MailTree tree;
+    Prepare(tree);
+    ProgramResult failed = tree.RunGateway({"ORVIK_FAULT=" + fault});
+    ASSERT_EQ(failed.exitStatus, 0) << fault << failed.err;
+    if (failed.out.find("\nError ") == std::string::npos &&
+        failed.out.find("Error: ") == std::string::npos) {
+      // The run has fewer such calls than n, or took the failure in its stride.
+      ranThrough = Delivered(tree) == Reference();
+      if (ranThrough) continue;
+    }
+    failedOnce = true;
+    for (const std::string& name : tree.ListGatewayDirectory("OUT")) {
+      EXPECT_EQ(name.find(".BAD"), std::string::npos) << fault << ": " << name << " set aside";
+    }
+
+    ProgramResult next = tree.RunGateway();
+    EXPECT_EQ(next.exitStatus, 0) << fault << next.err;
+    EXPECT_TRUE(tree.ListGatewayDirectory("OUT").empty()) << fault;
+    EXPECT_EQ(Delivered(tree), Reference()) << fault;
+    for (const char* dir : {"IN", "IPARCEL", "PUBLIC"}) {
+      std::vector<std::string> all = tree.ListGatewayDirectory(dir);
+      EXPECT_EQ(Visible(all), all) << fault << ": temporary files left in " << dir;
+    }
+    EXPECT_EQ(tree.ListGatewayDirectory("IPARCEL").size(), 2u) << fault << ": orphan copies";
+    EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/INHAND.DAT")) << fault;
+    if (::testing::Test::HasFailure()) break;  // one failing call tells enough
+  }
+  EXPECT_TRUE(failedOnce);
+  EXPECT_TRUE(ranThrough);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, TransientFailureTest,
+    ::testing::Values(FailureCase{"open", "EMFILE"}, FailureCase{"open", "EACCES"},
+                      FailureCase{"read", "EIO"}, FailureCase{"write", "ENOSPC"},
+                      FailureCase{"sync", "EIO"}, FailureCase{"close", "EIO"},
+                      FailureCase{"rename", "EIO"}, FailureCase{"unlink", "EACCES"},
+                      FailureCase{"readdir", "EIO"}, FailureCase{"stat", "EIO"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+      return std::string(info.param.op) + "_" + info.param.error;
+    });
+
+}  // namespace
+}  // namespace orvik::testing
