@@ -6,6 +6,7 @@
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
 #include "gateway/core/not_available.h"
+#include "gateway/core/password_mask.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/index_listing.h"
 #include "gateway/requests/library_files.h"
@@ -78,9 +79,10 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
   gateway.display.answerSubject = work.answerSubject;
   RefreshJobStatus(gateway);
   ORVIK_RETURN_IF_ERROR(WriteLogEntry(gateway, log));
-  ORVIK_RETURN_IF_ERROR(log->WriteLine("       Request: " + work.requestText));
+  ORVIK_RETURN_IF_ERROR(log->WriteLine("       Request: " + MaskPassword(setup, work.requestText)));
   if (!work.answerSubject.empty()) {
-    ORVIK_RETURN_IF_ERROR(log->WriteLine("   New Subject: " + work.answerSubject));
+    ORVIK_RETURN_IF_ERROR(
+        log->WriteLine("   New Subject: " + MaskPassword(setup, work.answerSubject)));
   }
   ORVIK_RETURN_IF_ERROR(log->WriteLine("          File: " + values.attachmentName));
 

@@ -51,6 +51,20 @@ TEST_F(PasswordRequestsTest, EverySpellingOfThePasswordIsTheSameRequest) {
   EXPECT_EQ(log.find("ECRET"), std::string::npos);
 }
 
+// The password typed a second time, in the answer's subject, goes neither
+// into the answer nor into the activity log.
+TEST_F(PasswordRequestsTest, APasswordInTheAnswerSubjectIsMaskedEverywhere) {
+  tree_.Request("MSG1", "secret = F:\\LIB\\A.TXT (copy for Secret holders)");
+  const std::string printed = tree_.RunOnce();
+  EXPECT_EQ(printed.find("ecret"), std::string::npos) << printed;
+  const std::vector<AnswerFile> answers = tree_.Answers();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].text.find("ecret"), std::string::npos) << answers[0].text;
+  const std::string log = tree_.ReadGatewayFile("PUBLIC/LIBRARY.LOG");
+  EXPECT_EQ(log.find("ecret"), std::string::npos) << log;
+  EXPECT_NE(log.find("   New Subject: copy for ******** holders\r\n"), std::string::npos) << log;
+}
+
 TEST_F(PasswordRequestsTest, WithoutPasswordFileAPathIsOnlyAKeyword) {
   std::remove(tree_.GatewayPath("PUBLIC/PASSWORD.DAT").c_str());
   tree_.Request("MSG1", "F:\\LIB\\A.TXT");
