@@ -1,12 +1,19 @@
 // Fault injection for tests: a FileSystem that passes every call to the real
 // one, except that the Nth call of a named operation fails with a chosen
-// error, or ends the process at once as a power cut would.
+// error, or ends the process at once as a power cut would: "exit" keeps
+// every write (the host's cache survives), "crash" first forgets what was
+// not yet durable (crash_file_system.h).
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "platform/crash_file_system.h"
 #include "platform/file_system.h"
 #include "platform/fs_errors.h"
 
@@ -18,15 +25,22 @@ constexpr int kOpCount = static_cast<int>(FsOp::kTruncate) + 1;
 constexpr int kExitStatus = 99;
 
 struct Fault {
+  enum Action { kFail, kExit, kCrash };
   FsOp op;
   uint64_t call;  // 1-based
-  int error;      // 0: end the process
+  Action action = kFail;
+  int error = 0;  // kFail
 };
 
 class FaultFileSystem : public FileSystem {
  public:
-  FaultFileSystem(FileSystem* base, std::vector<Fault> faults)
-      : base_(base), faults_(std::move(faults)) {
+  // With `crash`, the calls pass through it on their way to the real file
+  // system, so that a crash fault can make it forget.
+  FaultFileSystem(FileSystem* base, std::vector<Fault> faults,
+                  std::unique_ptr<CrashFileSystem> crash)
+      : base_(crash != nullptr ? crash.get() : base),
+        crash_(std::move(crash)),
+        faults_(std::move(faults)) {
     for (auto& count : counts_) count.store(0);
   }
 
@@ -134,13 +148,25 @@ class FaultFileSystem : public FileSystem {
     uint64_t call = counts_[static_cast<int>(op)].fetch_add(1) + 1;
     for (const Fault& fault : faults_) {
       if (fault.op != op || fault.call != call) continue;
-      if (fault.error == 0) ::_exit(kExitStatus);
+      if (fault.action == Fault::kCrash) Crash();
+      if (fault.action != Fault::kFail) ::_exit(kExitStatus);
       return StatusFromErrno(fault.error, op, subject);
     }
     return Status::Ok();
   }
 
+  void Crash() {
+    Status forgotten = crash_->Forget();
+    if (!forgotten.ok()) {
+      // A tree that is not what a power cut leaves would let a test pass
+      // that should fail.
+      std::fprintf(stderr, "ORVIK_FAULT crash: %s\n", forgotten.message().c_str());
+      std::_Exit(2);
+    }
+  }
+
   FileSystem* base_;
+  std::unique_ptr<CrashFileSystem> crash_;  // set when a fault is a crash
   std::vector<Fault> faults_;
   std::atomic<uint64_t> counts_[kOpCount];
 };
@@ -170,7 +196,9 @@ Status ParseFaults(const std::string& spec, std::vector<Fault>* faults) {
     fault.call = std::stoul(count);
     std::string what = item.substr(second + 1);
     if (what == "exit") {
-      fault.error = 0;
+      fault.action = Fault::kExit;
+    } else if (what == "crash") {
+      fault.action = Fault::kCrash;
     } else {
       fault.error = ErrnoFromName(what);
       if (fault.error == 0) return Status::Invalid("fault \"" + item + "\": unknown error name");
@@ -202,7 +230,13 @@ Status NewFaultFileSystem(FileSystem* base, const std::string& spec,
                           std::unique_ptr<FileSystem>* result) {
   std::vector<Fault> faults;
   ORVIK_RETURN_IF_ERROR(ParseFaults(spec, &faults));
-  *result = std::make_unique<FaultFileSystem>(base, std::move(faults));
+  // The journal of what is not yet durable is kept only for a crash.
+  std::unique_ptr<CrashFileSystem> crash;
+  if (std::any_of(faults.begin(), faults.end(),
+                  [](const Fault& fault) { return fault.action == Fault::kCrash; })) {
+    crash = std::make_unique<CrashFileSystem>(base);
+  }
+  *result = std::make_unique<FaultFileSystem>(base, std::move(faults), std::move(crash));
   return Status::Ok();
 }
 

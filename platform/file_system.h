@@ -6,7 +6,11 @@
 // For fault tests, ORVIK_FAULT=OP:N:WHAT[,OP:N:WHAT...] wraps the real file
 // system so that the Nth call of operation OP fails with WHAT (EIO, ENOSPC,
 // EACCES, ...) or, with WHAT "exit", ends the process with _exit(99) as a power
-// cut would. Unset, nothing is wrapped.
+// cut would. "exit" keeps whatever was written, as the host's cache outlives
+// the process; WHAT "crash" first forgets what a power cut would lose (data
+// not fsynced, directory entries not made durable by a directory fsync or a
+// syncfs: the model is in crash_file_system.h). The call named is not made.
+// Unset, nothing is wrapped.
 #pragma once
 
 #include <cstddef>

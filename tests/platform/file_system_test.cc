@@ -58,7 +58,8 @@ TEST(FaultSpecTest, MalformedSpecsAreRefused) {
       {"open", false},          {"open:1", false},
       {"open:0:EIO", false},    {"open:x:EIO", false},
       {"opem:1:EIO", false},    {"open:1:EWHAT", false},
-      {"open:-1:EIO", false},
+      {"open:-1:EIO", false},   {"rename:2:crash", true},
+      {"sync:1:CRASH", false},
   };
   for (const auto& c : cases) {
     std::unique_ptr<FileSystem> faulty;

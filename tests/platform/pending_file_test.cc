@@ -130,10 +130,12 @@ TEST_F(PendingFileTest, InjectedFailuresPublishNothing) {
   }
 }
 
-// A power cut (the "exit" fault) at any step leaves no file under a real
-// name: at most an invisible temporary.
+// A power cut (the "exit" fault, or "crash", which also forgets what is not
+// durable) at any step leaves no file under a real name: at most an
+// invisible temporary.
 TEST_F(PendingFileTest, PowerCutPublishesNothing) {
-  const char* faults[] = {"write:2:exit", "sync:1:exit", "close:1:exit", "rename:1:exit"};
+  const char* faults[] = {"write:2:exit",  "sync:1:exit",    "close:1:exit", "rename:1:exit",
+                          "write:2:crash", "rename:1:crash", "sync:2:crash"};
   for (const char* fault : faults) {
     SCOPED_TRACE(fault);
     pid_t pid = fork();

@@ -1,11 +1,15 @@
 // End to end: the real orvikgw answers an INDEX request (an answer in IN
 // with the catalogue attached in IPARCEL) while the file-system seam kills
-// it, or fails a write, at every write of the run in turn. Whatever happens,
-// MHS never finds a partial file in IN or IPARCEL, the request is never lost
-// (it stays in OUT, is set aside as .BAD, or is gone only with its answer
-// complete), and the next run cleans up and answers.
+// it (keeping its writes, or forgetting what was not durable as a power cut
+// does), or fails a call, at every write, rename, unlink and sync of the run
+// in turn. Whatever happens, MHS never finds a partial file in IN or IPARCEL,
+// the request is never lost (it stays in OUT, is set aside as .BAD, or is
+// gone only with its answer complete), and the next run cleans up and
+// answers it exactly once, leaving no attachment without its answer.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,19 +85,94 @@ void CheckNothingPartial(const MailTree& tree, const Reference& reference, const
   EXPECT_TRUE(queued || !in.empty()) << why << ": the request is gone without its answer";
 }
 
-TEST(AnswerFaultsTest, KilledAtEveryWrite) {
+// How a sweep ends the run at the Nth call of one kind of operation: "exit"
+// keeps every write, "crash" first forgets what a power cut would lose.
+struct KillCase {
+  const char* op;
+  const char* what;
+  // Some deaths must fall while the answer and while the copy are written
+  // (only where a killed run leaves their temporaries behind).
+  bool diesWhileWriting;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.op << ":N:" << c.what; }
+
+const KillCase kKillCases[] = {
+    {"write", "exit", true},    {"write", "crash", false}, {"rename", "exit", true},
+    {"rename", "crash", false}, {"unlink", "exit", false}, {"unlink", "crash", false},
+    {"sync", "exit", true},     {"sync", "crash", false},
+};
+
+// Faults the sweeps found in the gateway, left to the gateway's owner: at
+// these calls a sweep lets that one fault pass, and KnownFaultTest shows it
+// and is skipped with the reason. Remove an entry once it is fixed.
+enum class Found { kOrphanAttachment, kAnsweredTwice };
+struct KnownFault {
+  const char* op;
+  const char* what;
+  int first, last;  // the calls of op at which it shows
+  Found found;
+  const char* reason;
+};
+constexpr const char* kOrphanCopy =
+    "killed after the catalogue copy has its name in IPARCEL and before the answer has its name "
+    "in IN: no run removes the copy";
+constexpr const char* kAnsweredAgain =
+    "killed after the answers are in IN and before the request is deleted from OUT: the next "
+    "run answers it again";
+constexpr const char* kDeletionForgotten =
+    "the request's deletion from OUT is never synced: a power cut later in the run brings the "
+    "request back and the next run answers it again";
+const KnownFault kKnownFaults[] = {
+    {"write", "exit", 19, 30, Found::kOrphanAttachment, kOrphanCopy},
+    {"rename", "exit", 2, 2, Found::kOrphanAttachment, kOrphanCopy},
+    {"sync", "exit", 2, 2, Found::kOrphanAttachment, kOrphanCopy},
+    {"unlink", "exit", 1, 1, Found::kAnsweredTwice, kAnsweredAgain},
+    {"sync", "exit", 3, 4, Found::kAnsweredTwice, kAnsweredAgain},
+    {"sync", "crash", 4, 4, Found::kAnsweredTwice, kAnsweredAgain},
+    {"unlink", "crash", 1, 1, Found::kAnsweredTwice, kAnsweredAgain},
+    {"unlink", "crash", 2, 2, Found::kAnsweredTwice, kDeletionForgotten},
+};
+
+bool IsKnown(const KillCase& kill, int n, Found found) {
+  for (const KnownFault& known : kKnownFaults) {
+    if (std::string(known.op) == kill.op && std::string(known.what) == kill.what &&
+        known.first <= n && n <= known.last && known.found == found) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Attachments in IPARCEL that no answer in IN (or more than one) names.
+std::vector<std::string> Orphans(const MailTree& tree) {
+  std::map<std::string, int> owners;
+  for (const std::string& name : Visible(tree.ListGatewayDirectory("IN"))) {
+    ++owners[AttachmentName(tree.ReadGatewayFile("IN/" + name))];
+  }
+  std::vector<std::string> orphans;
+  for (const std::string& name : Visible(tree.ListGatewayDirectory("IPARCEL"))) {
+    if (owners[name] != 1) orphans.push_back(name);
+  }
+  return orphans;
+}
+
+class KilledAnswerTest : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledAnswerTest, KilledAtEveryCall) {
+  const KillCase& kill = GetParam();
   const Reference reference = CleanRun();
   ASSERT_FALSE(reference.answer.empty());
   bool ranThrough = false;
-  // Some deaths must fall while the answer and while the copy are written.
   bool diedWritingAnswer = false, diedWritingCopy = false;
   for (int n = 1; n <= 200 && !ranThrough; ++n) {
-    const std::string why = "killed at write " + std::to_string(n);
+    const std::string spec = std::string(kill.op) + ":" + std::to_string(n) + ":" + kill.what;
+    const std::string why = "killed at " + spec;
     MailTree tree;
     Prepare(tree);
-    ProgramResult killed = tree.RunGateway({"ORVIK_FAULT=write:" + std::to_string(n) + ":exit"});
+    ProgramResult killed = tree.RunGateway({"ORVIK_FAULT=" + spec});
     if (killed.exitStatus == 0) {
-      ranThrough = true;  // the run has fewer writes than n
+      ranThrough = true;  // the run has fewer such calls than n
       continue;
     }
     ASSERT_EQ(killed.exitStatus, 99) << why << killed.err;
@@ -114,28 +193,94 @@ TEST(AnswerFaultsTest, KilledAtEveryWrite) {
       EXPECT_EQ(Visible(all), all) << why << ": temporary files left in " << dir;
     }
     EXPECT_FALSE(tree.GatewayFileExists("OUT/REQUEST1")) << why;
-    EXPECT_EQ(Visible(tree.ListGatewayDirectory("IN")).size(),
-              answersBefore + (requestLeft ? 1 : 0))
-        << why;
+    const size_t answers = Visible(tree.ListGatewayDirectory("IN")).size();
+    EXPECT_EQ(answers, answersBefore + (requestLeft ? 1 : 0)) << why;
+    if (answers <= 1 || !IsKnown(kill, n, Found::kAnsweredTwice)) {
+      EXPECT_EQ(answers, 1u) << why << ": not answered exactly once";
+    }
     CheckNothingPartial(tree, reference, why);
+    const std::vector<std::string> orphans = Orphans(tree);
+    if (orphans.empty() || !IsKnown(kill, n, Found::kOrphanAttachment)) {
+      EXPECT_TRUE(orphans.empty())
+          << why << ": orphan attachments " << ::testing::PrintToString(orphans);
+    }
   }
   EXPECT_TRUE(ranThrough);
-  EXPECT_TRUE(diedWritingAnswer);
-  EXPECT_TRUE(diedWritingCopy);
+  if (kill.diesWhileWriting) {
+    EXPECT_TRUE(diedWritingAnswer);
+    EXPECT_TRUE(diedWritingCopy);
+  }
 }
 
-TEST(AnswerFaultsTest, DiskFullAtEveryWrite) {
+INSTANTIATE_TEST_SUITE_P(Operations, KilledAnswerTest, ::testing::ValuesIn(kKillCases),
+                         [](const auto& info) {
+                           return std::string(info.param.op) + "_" + info.param.what;
+                         });
+
+void PrintTo(const KnownFault& c, std::ostream* os) {
+  *os << c.op << ":" << c.first << "-" << c.last << ":" << c.what;
+}
+
+// Whether the fault shows when a run killed by `spec` is followed by a clean run.
+bool Shows(const std::string& spec, Found found) {
+  MailTree tree;
+  Prepare(tree);
+  if (tree.RunGateway({"ORVIK_FAULT=" + spec}).exitStatus != 99) return false;
+  tree.RunGateway();
+  if (found == Found::kOrphanAttachment) return !Orphans(tree).empty();
+  return Visible(tree.ListGatewayDirectory("IN")).size() > 1;
+}
+
+class KnownFaultTest : public ::testing::TestWithParam<KnownFault> {};
+
+TEST_P(KnownFaultTest, StillToBeFixed) {
+  const KnownFault& fault = GetParam();
+  for (int n = fault.first; n <= fault.last; ++n) {
+    const std::string spec = std::string(fault.op) + ":" + std::to_string(n) + ":" + fault.what;
+    EXPECT_TRUE(Shows(spec, fault.found)) << spec << ": gone; remove it from kKnownFaults";
+  }
+  GTEST_SKIP() << fault.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gateway, KnownFaultTest, ::testing::ValuesIn(kKnownFaults),
+                         [](const auto& info) {
+                           return std::string(info.param.op) + "_" + info.param.what + "_" +
+                                  std::to_string(info.param.first);
+                         });
+
+// How a sweep fails the Nth call of one kind of operation, and how the run
+// reports it.
+struct FailCase {
+  const char* op;
+  const char* error;
+  const char* shown;  // the start of the run's last line
+};
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.op << ":N:" << c.error; }
+
+const FailCase kFailCases[] = {
+    {"write", "ENOSPC", "Error 39: "},
+    {"rename", "EIO", "Error 31: "},
+    {"unlink", "EIO", "Error 31: "},
+    {"sync", "EIO", "Error 29: "},
+};
+
+class FailedAnswerTest : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(FailedAnswerTest, FailedAtEveryCall) {
+  const FailCase& fail = GetParam();
   const Reference reference = CleanRun();
   ASSERT_FALSE(reference.answer.empty());
   bool ranThrough = false;
   for (int n = 1; n <= 200 && !ranThrough; ++n) {
-    const std::string why = "disk full at write " + std::to_string(n);
+    const std::string spec = std::string(fail.op) + ":" + std::to_string(n) + ":" + fail.error;
+    const std::string why = "failed at " + spec;
     MailTree tree;
     Prepare(tree);
-    ProgramResult failed = tree.RunGateway({"ORVIK_FAULT=write:" + std::to_string(n) + ":ENOSPC"});
+    ProgramResult failed = tree.RunGateway({"ORVIK_FAULT=" + spec});
     EXPECT_EQ(failed.exitStatus, 0) << why;
     if (!tree.GatewayFileExists("PUBLIC/LIBRARY.ERR")) {
-      ranThrough = failed.out.find("Error 39: ") == std::string::npos;
+      ranThrough = failed.out.find(fail.shown) == std::string::npos;
       if (ranThrough) continue;
     }
     CheckNothingPartial(tree, reference, why);
@@ -151,9 +296,17 @@ TEST(AnswerFaultsTest, DiskFullAtEveryWrite) {
     EXPECT_FALSE(tree.GatewayFileExists("OUT/REQUEST1.BAD")) << why;
     EXPECT_EQ(Visible(tree.ListGatewayDirectory("IN")).size(), 1u) << why;
     CheckNothingPartial(tree, reference, why);
+    const std::vector<std::string> orphans = Orphans(tree);
+    EXPECT_TRUE(orphans.empty()) << why << ": orphan attachments "
+                                 << ::testing::PrintToString(orphans);
   }
   EXPECT_TRUE(ranThrough);
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, FailedAnswerTest, ::testing::ValuesIn(kFailCases),
+                         [](const auto& info) {
+                           return std::string(info.param.op) + "_" + info.param.error;
+                         });
 
 }  // namespace
 }  // namespace orvik

@@ -384,10 +384,14 @@ TEST(GatewayRunTest, FullDiskWhileWritingMessageWork) {
   EXPECT_TRUE(tree.ListGatewayDirectory("IN").empty());
 }
 
-// A message on which the gateway dies (here: the process ends at once, as
-// in a crash, when it opens the message) is set aside by the third run,
-// which serves the rest of the queue.
-TEST(GatewayRunTest, MessageThatKillsTheGatewayIsSetAside) {
+// A message on which the gateway dies (here: the process ends at once when
+// it opens the message, keeping its writes or, as in a power cut, losing
+// what was not yet durable) is set aside by the third run, which serves the
+// rest of the queue.
+class DeadlyMessageTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DeadlyMessageTest, MessageThatKillsTheGatewayIsSetAside) {
+  const std::string what = GetParam();
   MailTree tree;
   Install(tree);
   tree.QueueMessage("AAA", {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: DEADLY"}, "x\r\n");
@@ -398,7 +402,7 @@ TEST(GatewayRunTest, MessageThatKillsTheGatewayIsSetAside) {
   // which a dead run leaves AAA noted as in hand.
   std::string fault;
   for (int n = 1; n <= 40 && fault.empty(); ++n) {
-    std::string spec = "ORVIK_FAULT=open:" + std::to_string(n) + ":exit";
+    std::string spec = "ORVIK_FAULT=open:" + std::to_string(n) + ":" + what;
     ProgramResult run = tree.RunGateway({spec});
     ASSERT_EQ(run.exitStatus, 99) << "the run ended without dying at open " << n;
     std::string record = tree.ReadGatewayFile("PUBLIC/INHAND.DAT");
@@ -428,6 +432,9 @@ TEST(GatewayRunTest, MessageThatKillsTheGatewayIsSetAside) {
             (std::vector<std::string>{"AAA.BAD", "BBB.BAD", "CCC.BAD"}));
   EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/INHAND.DAT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Deaths, DeadlyMessageTest, ::testing::Values("exit", "crash"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace orvik
