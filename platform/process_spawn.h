@@ -1,6 +1,6 @@
-// Starting a host program with posix_spawn and waiting for it. The one place
-// where the programs, the tests and the benchmarks meet the operating
-// system's process calls; no shell is ever involved.
+// Starting a host program with posix_spawn and waiting for it: the one way
+// the command interpreter, mhs, the tests and the benchmarks start programs.
+// No shell is ever involved.
 #pragma once
 
 #include <string>
