@@ -28,6 +28,7 @@ class SystemPlatform {
   // is malformed: a program must not run on drives it cannot see.
   static Status Open(SystemPlatformOptions options, std::unique_ptr<SystemPlatform>* system);
 
+  // The platform on a given environment; `drives` is its ORVIK_DRIVES, parsed.
   SystemPlatform(Environment environment, DriveMap drives, SystemPlatformOptions options = {});
   SystemPlatform(const SystemPlatform&) = delete;
   SystemPlatform& operator=(const SystemPlatform&) = delete;

@@ -50,14 +50,10 @@ std::string BinPath(const std::string& name) { return std::string(ORVIK_BIN_DIR)
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env) {
   ProgramResult result;
-  SpawnRequest request;
-  request.program = program;
-  request.argv.push_back(program);
-  request.argv.insert(request.argv.end(), args.begin(), args.end());
+  std::vector<std::string> environment;
   for (const std::string& entry : ReadEnvironment().variables) {
-    if (!IsScrubbed(entry)) request.environment.push_back(entry);
+    if (!IsScrubbed(entry)) environment.push_back(entry);
   }
-  std::vector<std::string>& environment = request.environment;
   for (const std::string& entry : env) {
     size_t equals = entry.find('=');
     if (equals == std::string::npos) continue;
@@ -67,6 +63,11 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                       environment.end());
     environment.push_back(entry);
   }
+  SpawnRequest request;
+  request.program = program;
+  request.argv.push_back(program);
+  request.argv.insert(request.argv.end(), args.begin(), args.end());
+  request.environment = std::move(environment);
   request.inputFile = "/dev/null";
   request.outputFile = TempFileName("out");
   request.errorFile = TempFileName("err");
