@@ -9,9 +9,6 @@
 //
 // The minimal program is this benchmark itself, started with --minimal.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +22,8 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "platform/environment.h"
+#include "platform/process_spawn.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -86,7 +84,8 @@ struct Tree {
   std::vector<std::string> Environment() const {
     std::vector<std::string> env = {"ORVIK_DRIVES=F=" + root.string(), "MV=F:\\MHS",
                                     "ORVIK_NOW=12-21-1994 16:20:05", "ORVIK_HEADLESS=1"};
-    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    const std::string path = orvik::ReadEnvironment().hostSearchPath;
+    if (!path.empty()) env.push_back("PATH=" + path);
     return env;
   }
 };
@@ -94,25 +93,16 @@ struct Tree {
 // Starts the program with stdout and stderr on /dev/null and waits.
 int Spawn(const std::string& program, const std::vector<std::string>& args,
           const std::vector<std::string>& env) {
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envCopy = env;
-  std::vector<char*> envp;
-  for (std::string& e : envCopy) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  orvik::SpawnRequest request;
+  request.program = program;
+  request.argv.push_back(program);
+  request.argv.insert(request.argv.end(), args.begin(), args.end());
+  request.environment = env;
+  request.outputFile = "/dev/null";
+  request.errorFile = "/dev/null";
+  int exitStatus = 0;
+  if (!orvik::SpawnAndWait(request, &exitStatus).ok()) return -1;
+  return exitStatus;
 }
 
 // The minimal program: for every file without extension in OUT (sorted, at

@@ -4,9 +4,6 @@
 // file into IPARCEL with a small answer in IN. Compare the two times.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/process_spawn.h"
 
 namespace fs = std::filesystem;
 
@@ -94,30 +93,16 @@ class Tree {
 
 // Runs orvikgw on the tree; *cpuSeconds receives its user and system time.
 int RunGateway(const Tree& tree, double* cpuSeconds) {
-  const std::string program = std::string(ORVIK_BIN_DIR) + "/orvikgw";
-  std::vector<std::string> args = {program, "F:\\MHS\\MAIL\\GATES\\LIBRARY\\"};
-  std::vector<std::string> env = {"ORVIK_DRIVES=F=" + tree.root().string(),
-                                  "ORVIK_NOW=12-21-1994 16:20:05", "ORVIK_HEADLESS=1",
-                                  "PATH=/usr/bin:/bin"};
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-    return -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  orvik::SpawnRequest request;
+  request.program = std::string(ORVIK_BIN_DIR) + "/orvikgw";
+  request.argv = {request.program, "F:\\MHS\\MAIL\\GATES\\LIBRARY\\"};
+  request.environment = {"ORVIK_DRIVES=F=" + tree.root().string(), "ORVIK_NOW=12-21-1994 16:20:05",
+                         "ORVIK_HEADLESS=1", "PATH=/usr/bin:/bin"};
+  request.outputFile = "/dev/null";
+  orvik::SpawnResult result;
+  if (!orvik::SpawnAndWait(request, &result).ok()) return -1;
+  *cpuSeconds = result.cpuSeconds;
+  return result.exitStatus;
 }
 
 // The gateway's own processor time is reported as "gateway_cpu_ms": the

@@ -28,6 +28,7 @@ struct MhsContext {
   const char* mailValue = nullptr;  // environment variable MAIL
   const char* mvValue = nullptr;    // environment variable MV
   std::string ownPath;              // host path of the mhs executable
+  std::vector<std::string> environment;  // "NAME=value": passed on to the programs mhs starts
 };
 
 using Arguments = std::vector<std::string>;

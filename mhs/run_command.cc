@@ -74,6 +74,7 @@ int RunCommand(MhsContext& context, const Arguments& arguments) {
   if (options.Has("step")) request.argv.push_back("STEP");
   request.argv.push_back(tree.GatewayDirArgument(gateway));
   request.argv.push_back(gateway);
+  request.environment = context.environment;
 
   DosFile marker;
   status = HoldRunningMarker(dos, tree, waitSeconds, &marker);

@@ -1,7 +1,6 @@
 // The clock: ORVIK_NOW fixes the time of a whole run; otherwise local time.
 #include "platform/clock.h"
 
-#include <cstdlib>
 #include <ctime>
 
 namespace orvik {
@@ -91,10 +90,9 @@ std::unique_ptr<Clock> NewFixedClock(const DateTime& fixed) {
   return std::make_unique<FixedClock>(fixed);
 }
 
-std::unique_ptr<Clock> NewSystemClock() {
-  const char* now = std::getenv("ORVIK_NOW");
+std::unique_ptr<Clock> NewSystemClock(const Environment& environment) {
   DateTime fixed;
-  if (now != nullptr && ParseDateTime(now, &fixed).ok()) return NewFixedClock(fixed);
+  if (ParseDateTime(environment.now, &fixed).ok()) return NewFixedClock(fixed);
   return std::make_unique<LocalClock>();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/status.h"
 
 namespace orvik {
@@ -26,7 +27,7 @@ Status ParseDateTime(const std::string& text, DateTime* result);
 
 // A clock that always says `fixed`.
 std::unique_ptr<Clock> NewFixedClock(const DateTime& fixed);
-// ORVIK_NOW when set and valid, else the host's local time.
-std::unique_ptr<Clock> NewSystemClock();
+// ORVIK_NOW (environment.now) when set and valid, else the host's local time.
+std::unique_ptr<Clock> NewSystemClock(const Environment& environment);
 
 }  // namespace orvik

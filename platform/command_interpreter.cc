@@ -65,7 +65,8 @@ struct Streams {
 
 class Interpreter : public CommandInterpreter {
  public:
-  Interpreter(Dos& dos, SearchPath searchPath) : dos_(dos), searchPath_(std::move(searchPath)) {}
+  Interpreter(Dos& dos, SearchPath searchPath, std::vector<std::string> variables)
+      : dos_(dos), searchPath_(std::move(searchPath)), variables_(std::move(variables)) {}
 
   Status Run(const std::string& commandLine, int* exitStatus) override {
     *exitStatus = 0;
@@ -79,6 +80,7 @@ class Interpreter : public CommandInterpreter {
     request.program = hostProgram;
     request.argv.push_back(hostProgram);
     request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+    request.environment = variables_;
     request.workingDirectory = CurrentHostDirectory(dos_);
     return SpawnAndWait(request, exitStatus);
   }
@@ -92,6 +94,7 @@ class Interpreter : public CommandInterpreter {
 
   Dos& dos_;
   SearchPath searchPath_;
+  std::vector<std::string> variables_;
   bool nestedTooDeeply_ = false;
 };
 
@@ -146,6 +149,7 @@ Status Interpreter::RunLine(const std::string& line, Streams streams, int depth,
   for (const std::string& argument : command.arguments) {
     request.argv.push_back(HostFormOfArgument(dos_, argument));
   }
+  request.environment = variables_;
   request.standardInput = streams.input;
   request.standardOutput = streams.output;
   request.workingDirectory = CurrentHostDirectory(dos_);
@@ -231,12 +235,14 @@ Status Interpreter::RunBatch(const std::string& hostPath, const ParsedCommand& c
 
 }  // namespace
 
-std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos) {
-  return NewCommandInterpreter(dos, SearchPathFromEnvironment());
+std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, SearchPath searchPath,
+                                                          std::vector<std::string> variables) {
+  return std::make_unique<Interpreter>(dos, std::move(searchPath), std::move(variables));
 }
 
-std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, SearchPath searchPath) {
-  return std::make_unique<Interpreter>(dos, std::move(searchPath));
+std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos,
+                                                          const Environment& environment) {
+  return NewCommandInterpreter(dos, SearchPathFromEnvironment(environment), environment.variables);
 }
 
 }  // namespace orvik

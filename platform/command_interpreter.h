@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/status.h"
 
 namespace orvik {
@@ -47,10 +48,10 @@ struct SearchPath {
   std::vector<std::string> hostDirectories;  // PATH, host form
 };
 
-// ORVIK_PATH (";" between entries) and PATH (":" between entries) of this
-// process. Empty entries are dropped: an empty host PATH entry would mean
-// "the current directory", which is never searched implicitly.
-SearchPath SearchPathFromEnvironment();
+// ORVIK_PATH (";" between entries) and PATH (":" between entries). Empty
+// entries are dropped: an empty host PATH entry would mean "the current
+// directory", which is never searched implicitly.
+SearchPath SearchPathFromEnvironment(const Environment& environment);
 
 class CommandInterpreter {
  public:
@@ -73,9 +74,12 @@ class CommandInterpreter {
   }
 };
 
-// An interpreter on the DOS view `dos` (which must outlive it), with the
-// search path of this process's environment.
-std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos);
-std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, SearchPath searchPath);
+// An interpreter on the DOS view `dos` (which must outlive it). The programs
+// it starts get `variables` ("NAME=value") as their whole environment.
+std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, SearchPath searchPath,
+                                                          std::vector<std::string> variables);
+// The same with the search path of `environment`, which the programs it
+// starts receive unchanged.
+std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, const Environment& environment);
 
 }  // namespace orvik

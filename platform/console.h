@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -25,9 +26,9 @@ class Console {
   virtual void Close() = 0;
 };
 
-// A terminal console when standard output and input are terminals and
-// ORVIK_HEADLESS is unset; otherwise a headless one.
-std::unique_ptr<Console> OpenConsole();
+// A terminal console (of type TERM) when standard output and input are
+// terminals and ORVIK_HEADLESS is unset; otherwise a headless one.
+std::unique_ptr<Console> OpenConsole(const Environment& environment);
 // A console that draws nowhere; keys come from `keyboard` (never any when null).
 std::unique_ptr<Console> NewHeadlessConsole(Keyboard* keyboard = nullptr);
 

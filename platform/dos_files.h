@@ -52,11 +52,10 @@ struct DosDirEntry {
   std::string hostPath;
 };
 
-// Drive letters to host directories, from "F=/srv/mhs;G=/mnt/g".
+// Drive letters to host directories, from "F=/srv/mhs;G=/mnt/g" (ORVIK_DRIVES).
 class DriveMap {
  public:
   static Status Parse(const std::string& text, DriveMap* map);
-  static DriveMap FromEnvironment();  // ORVIK_DRIVES; unmapped (empty) when unset or malformed
   // Maps a drive (trailing "/" of hostRoot dropped); an empty root unmaps it.
   void Set(char drive, const std::string& hostRoot);
   // Host root of a drive letter (either case); empty when unmapped.

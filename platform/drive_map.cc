@@ -1,6 +1,4 @@
 // Drive letters to host directories ("F=/srv/mhs;G=/mnt/g").
-#include <cstdlib>
-
 #include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
@@ -32,13 +30,6 @@ Status DriveMap::Parse(const std::string& text, DriveMap* map) {
   }
   *map = std::move(result);
   return Status::Ok();
-}
-
-DriveMap DriveMap::FromEnvironment() {
-  DriveMap map;
-  const char* text = std::getenv("ORVIK_DRIVES");
-  if (text != nullptr && !Parse(text, &map).ok()) map = DriveMap();
-  return map;
 }
 
 void DriveMap::Set(char drive, const std::string& hostRoot) {

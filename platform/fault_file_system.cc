@@ -209,11 +209,10 @@ Status ParseFaults(const std::string& spec, std::vector<Fault>* faults) {
   return Status::Ok();
 }
 
-FileSystem* MakeSystemFileSystem() {
+FileSystem* MakeSystemFileSystem(const std::string& spec) {
   // Never destroyed: files may still be closed while the process ends.
   FileSystem* real = NewRealFileSystem().release();
-  const char* spec = std::getenv("ORVIK_FAULT");
-  if (spec == nullptr || spec[0] == 0) return real;
+  if (spec.empty()) return real;
   std::unique_ptr<FileSystem> wrapped;
   Status s = NewFaultFileSystem(real, spec, &wrapped);
   if (!s.ok()) {
@@ -240,8 +239,8 @@ Status NewFaultFileSystem(FileSystem* base, const std::string& spec,
   return Status::Ok();
 }
 
-FileSystem& SystemFileSystem() {
-  static FileSystem* fs = MakeSystemFileSystem();
+FileSystem& SystemFileSystem(const Environment& environment) {
+  static FileSystem* fs = MakeSystemFileSystem(environment.fault);
   return *fs;
 }
 

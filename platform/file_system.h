@@ -1,7 +1,8 @@
 // FileSystem: the seam through which every file operation of the programs
 // passes. Paths here are host paths; the DOS view (drives, 8.3 names, search,
-// attributes) is built on top of it in dos_files.h. errno is read only in the
-// real implementation and comes back as a Status.
+// attributes) is built on top of it in dos_files.h. Host errors come back as
+// a Status made by one mapping (fs_errors.h): no code above the platform
+// layer reads errno.
 //
 // For fault tests, ORVIK_FAULT=OP:N:WHAT[,OP:N:WHAT...] wraps the real file
 // system so that the Nth call of operation OP fails with WHAT (EIO, ENOSPC,
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/status.h"
 
 namespace orvik {
@@ -128,9 +130,11 @@ class FileSystem {
 // Parses an operation name as FsOpName spells it.
 bool ParseFsOp(const std::string& name, FsOp* op);
 
-// The host's file system, wrapped for fault injection when ORVIK_FAULT is set
-// (read once, on the first call). Lives for the whole process.
-FileSystem& SystemFileSystem();
+// The host's file system, wrapped for fault injection when ORVIK_FAULT
+// (environment.fault) is set; a malformed fault list ends the process with
+// status 2. A process has one: it is made on the first call, from that
+// call's environment, and lives for the whole process.
+FileSystem& SystemFileSystem(const Environment& environment);
 
 // The real file system without any wrapping.
 std::unique_ptr<FileSystem> NewRealFileSystem();

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "platform/ascii_case.h"
@@ -197,20 +196,17 @@ Status NetWare::ResolveUnc(const std::string& unc, std::string* hostPath) const 
   return Status::Ok();
 }
 
-std::unique_ptr<NetWare> NewNetWareFromEnvironment() {
-  const char* text = std::getenv("ORVIK_NETWARE");
-  if (text == nullptr) return nullptr;
+std::unique_ptr<NetWare> NewNetWare(const Environment& environment, const DriveMap& drives,
+                                    FileSystem& fs) {
   std::vector<FileServer> servers;
-  if (!ParseFileServers(text, &servers).ok() || servers.empty()) return nullptr;
-  return std::make_unique<NetWare>(std::move(servers), DriveMap::FromEnvironment(),
-                                   SystemFileSystem());
+  if (!ParseFileServers(environment.netware, &servers).ok() || servers.empty()) return nullptr;
+  return std::make_unique<NetWare>(std::move(servers), drives, fs);
 }
 
-bool SplitUncPath(const std::string& unc, std::string* serverRoot, std::string* rest) {
-  const char* text = std::getenv("ORVIK_NETWARE");
-  if (text == nullptr) return false;
+bool SplitUncPath(const Environment& environment, const std::string& unc, std::string* serverRoot,
+                  std::string* rest) {
   std::vector<FileServer> servers;
-  if (!ParseFileServers(text, &servers).ok()) return false;
+  if (!ParseFileServers(environment.netware, &servers).ok()) return false;
   std::string serverName, remainder;
   if (!SplitUnc(unc, &serverName, &remainder)) return false;
   const FileServer* server = FindServer(servers, serverName);
@@ -220,8 +216,9 @@ bool SplitUncPath(const std::string& unc, std::string* serverRoot, std::string* 
   return true;
 }
 
-bool ResolveUncPath(const std::string& unc, std::string* hostPath) {
-  std::unique_ptr<NetWare> netware = NewNetWareFromEnvironment();
+bool ResolveUncPath(const Environment& environment, FileSystem& fs, const std::string& unc,
+                    std::string* hostPath) {
+  std::unique_ptr<NetWare> netware = NewNetWare(environment, DriveMap(), fs);
   return netware != nullptr && netware->ResolveUnc(unc, hostPath).ok();
 }
 

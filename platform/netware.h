@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/status.h"
 
 namespace orvik {
@@ -87,19 +88,24 @@ class NetWare {
   int preferred_ = 0;
 };
 
-// The shell as ORVIK_NETWARE and ORVIK_DRIVES describe it; nullptr (no
-// shell) when ORVIK_NETWARE is unset, empty or malformed.
-std::unique_ptr<NetWare> NewNetWareFromEnvironment();
+// The shell as ORVIK_NETWARE (environment.netware) describes it, with the
+// drive connection table of `drives`; `fs` resolves "\\SERVER\path" names
+// and must outlive it. nullptr (no shell) when ORVIK_NETWARE is unset, empty
+// or malformed.
+std::unique_ptr<NetWare> NewNetWare(const Environment& environment, const DriveMap& drives,
+                                    FileSystem& fs);
 
 // For the DOS layer. Splits "\\SERVER\rest" into the host directory of a
 // server listed in ORVIK_NETWARE and the rest of the path as written
 // ("SYS\MHS"; empty for the server itself). False when the text is not a UNC
 // path, NetWare is absent, or the server is not listed.
-bool SplitUncPath(const std::string& unc, std::string* serverRoot, std::string* rest);
+bool SplitUncPath(const Environment& environment, const std::string& unc, std::string* serverRoot,
+                  std::string* rest);
 
 // For the DOS layer: the host path of an existing UNC path, as
-// NetWare::ResolveUnc on the system file system with ORVIK_NETWARE's
-// servers. False when it cannot be resolved.
-bool ResolveUncPath(const std::string& unc, std::string* hostPath);
+// NetWare::ResolveUnc on `fs` with ORVIK_NETWARE's servers. False when it
+// cannot be resolved.
+bool ResolveUncPath(const Environment& environment, FileSystem& fs, const std::string& unc,
+                    std::string* hostPath);
 
 }  // namespace orvik

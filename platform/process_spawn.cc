@@ -1,15 +1,15 @@
-// posix_spawn and waitpid behind a Status.
+// posix_spawn and wait4 behind a Status.
 
 #include "platform/process_spawn.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
-
-extern char** environ;
 
 namespace orvik {
 namespace {
@@ -40,6 +40,8 @@ class FileActions {
   ~FileActions() {
     if (ok_) posix_spawn_file_actions_destroy(&actions_);
   }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
   bool ok() const { return ok_; }
   posix_spawn_file_actions_t* get() { return &actions_; }
 
@@ -48,18 +50,38 @@ class FileActions {
   bool ok_ = false;
 };
 
+// Adds the action that gives the child's stream `target` its descriptor or file.
+int AddStream(FileActions& actions, int target, int descriptor, const std::string& file,
+              int openFlags) {
+  if (descriptor >= 0) return posix_spawn_file_actions_adddup2(actions.get(), descriptor, target);
+  if (file.empty()) return 0;
+  return posix_spawn_file_actions_addopen(actions.get(), target, file.c_str(), openFlags, 0600);
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
 }  // namespace
 
-Status SpawnAndWait(const SpawnRequest& request, int* exitStatus) {
-  *exitStatus = 0;
+Status SpawnAndWait(const SpawnRequest& request, SpawnResult* result) {
+  *result = SpawnResult();
   FileActions actions;
   if (!actions.ok()) return Status::IoError(request.program + ": cannot prepare the start");
-  int error = 0;
-  if (request.standardInput >= 0) {
-    error = posix_spawn_file_actions_adddup2(actions.get(), request.standardInput, 0);
+  constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC;
+  int error = AddStream(actions, 0, request.standardInput, request.inputFile, O_RDONLY);
+  if (error == 0) {
+    error = AddStream(actions, 1, request.standardOutput, request.outputFile, kWriteFlags);
   }
-  if (error == 0 && request.standardOutput >= 0) {
-    error = posix_spawn_file_actions_adddup2(actions.get(), request.standardOutput, 1);
+  if (error == 0) {
+    error = AddStream(actions, 2, request.standardError, request.errorFile, kWriteFlags);
   }
   // The child gets no other handle of ours: an inherited descriptor would
   // keep the gateway's files (and their sharing locks) open behind it.
@@ -69,30 +91,38 @@ Status SpawnAndWait(const SpawnRequest& request, int* exitStatus) {
   }
   if (error != 0) return SpawnError(request.program, error);
 
-  std::vector<char*> argv;
-  for (const std::string& argument : request.argv)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  if (argv.empty()) argv.push_back(const_cast<char*>(request.program.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Pointers(request.argv);
+  if (request.argv.empty()) argv.insert(argv.begin(), const_cast<char*>(request.program.c_str()));
+  std::vector<char*> environment = Pointers(request.environment);
 
   pid_t pid = 0;
-  error = posix_spawn(&pid, request.program.c_str(), actions.get(), nullptr, argv.data(), environ);
+  error = posix_spawn(&pid, request.program.c_str(), actions.get(), nullptr, argv.data(),
+                      environment.data());
   if (error != 0) return SpawnError(request.program, error);
 
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0) {
     if (errno != EINTR) {
       return Status::IoError(request.program + ": cannot wait: " + std::strerror(errno));
     }
   }
   if (WIFEXITED(status)) {
-    *exitStatus = WEXITSTATUS(status);
+    result->exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
-    *exitStatus = 128 + WTERMSIG(status);
+    result->exitStatus = 128 + WTERMSIG(status);
   } else {
-    *exitStatus = 255;
+    result->exitStatus = 255;
   }
+  result->cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   return Status::Ok();
+}
+
+Status SpawnAndWait(const SpawnRequest& request, int* exitStatus) {
+  SpawnResult result;
+  Status status = SpawnAndWait(request, &result);
+  *exitStatus = result.exitStatus;
+  return status;
 }
 
 }  // namespace orvik

@@ -1,6 +1,6 @@
-// Starting a host program with posix_spawn and waiting for it. The only
-// place where the command interpreter meets the operating system's process
-// calls; no shell is ever involved.
+// Starting a host program with posix_spawn and waiting for it: the one way
+// the command interpreter, mhs, the tests and the benchmarks start programs.
+// No shell is ever involved.
 #pragma once
 
 #include <string>
@@ -13,15 +13,32 @@ namespace orvik {
 struct SpawnRequest {
   std::string program;            // host path, used as it stands (no search)
   std::vector<std::string> argv;  // argv[0] included
-  int standardInput = -1;         // -1: inherited
-  int standardOutput = -1;        // -1: inherited
-  std::string workingDirectory;   // empty: inherited
+  // The program's whole environment, "NAME=value" entries; nothing of this
+  // process's own is added.
+  std::vector<std::string> environment;
+  // Each standard stream goes to a descriptor of ours when one is given
+  // (>= 0), else to a host file when one is named (input opened for reading;
+  // output and error created, or emptied, for writing), else is inherited.
+  int standardInput = -1;
+  int standardOutput = -1;
+  int standardError = -1;
+  std::string inputFile;
+  std::string outputFile;
+  std::string errorFile;
+  std::string workingDirectory;  // empty: inherited
 };
 
-// Starts the program with this process's environment and only standard
-// input, output and error open, and waits for it (EINTR-safe). *exitStatus
-// is the program's exit code, or 128 + the signal number when a signal ended
-// it. An error when the program cannot be started.
+struct SpawnResult {
+  // The program's exit code, or 128 + the signal number when a signal ended it.
+  int exitStatus = 0;
+  double cpuSeconds = 0;  // the user and system time the program used
+};
+
+// Starts the program with only standard input, output and error open, and
+// waits for it (EINTR-safe). An error when the program cannot be started or
+// a stream's file cannot be opened.
+Status SpawnAndWait(const SpawnRequest& request, SpawnResult* result);
+// The same, for callers that want only the exit status.
 Status SpawnAndWait(const SpawnRequest& request, int* exitStatus);
 
 }  // namespace orvik

@@ -3,7 +3,6 @@
 #include "platform/program_search.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/ascii_case.h"
@@ -106,12 +105,10 @@ bool TryHostDirectory(FileSystem& fs, const std::string& dir,
 
 }  // namespace
 
-SearchPath SearchPathFromEnvironment() {
+SearchPath SearchPathFromEnvironment(const Environment& environment) {
   SearchPath searchPath;
-  if (const char* orvikPath = std::getenv("ORVIK_PATH")) {
-    searchPath.dosDirectories = Split(orvikPath, ';');
-  }
-  if (const char* path = std::getenv("PATH")) searchPath.hostDirectories = Split(path, ':');
+  searchPath.dosDirectories = Split(environment.dosSearchPath, ';');
+  searchPath.hostDirectories = Split(environment.hostSearchPath, ':');
   return searchPath;
 }
 

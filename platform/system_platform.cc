@@ -6,12 +6,26 @@
 
 namespace orvik {
 
-SystemPlatform::SystemPlatform(DriveMap drives, SystemPlatformOptions options)
-    : dos_(SystemFileSystem(), std::move(drives)),
-      clock_(NewSystemClock()),
-      console_(options.console ? OpenConsole() : NewHeadlessConsole()),
-      shell_(NewCommandInterpreter(dos_)),
-      netware_(NewNetWareFromEnvironment()) {
+Status SystemPlatform::Open(SystemPlatformOptions options,
+                            std::unique_ptr<SystemPlatform>* system) {
+  Environment environment = ReadEnvironment();
+  DriveMap drives;
+  Status parsed = DriveMap::Parse(environment.drives, &drives);
+  if (!parsed.ok()) {
+    return Status::Invalid("ORVIK_DRIVES=" + environment.drives + ": " + parsed.message());
+  }
+  *system = std::make_unique<SystemPlatform>(std::move(environment), std::move(drives), options);
+  return Status::Ok();
+}
+
+SystemPlatform::SystemPlatform(Environment environment, DriveMap drives,
+                               SystemPlatformOptions options)
+    : environment_(std::move(environment)),
+      dos_(SystemFileSystem(environment_), std::move(drives)),
+      clock_(NewSystemClock(environment_)),
+      console_(options.console ? OpenConsole(environment_) : NewHeadlessConsole()),
+      shell_(NewCommandInterpreter(dos_, environment_)),
+      netware_(NewNetWare(environment_, dos_.drives(), dos_.fs())) {
   // "\\SERVER\..." paths resolve below the NetWare stand-in's servers.
   if (netware_ != nullptr) {
     for (const FileServer& server : netware_->servers()) dos_.SetServer(server.name, server.hostRoot);

@@ -1,6 +1,8 @@
 // SystemPlatform: the real platform services of one program run, built from
 // the environment (ORVIK_DRIVES, ORVIK_NETWARE, ORVIK_NOW, ORVIK_FAULT,
-// ORVIK_HEADLESS). Each program's main makes one and hands out `platform`.
+// ORVIK_HEADLESS, TERM, ORVIK_PATH, PATH), which it reads once. Each
+// program's main opens one, hands out `platform` and takes the variables of
+// its own (LIBPWD, MAIL, MV) from `environment`.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/environment.h"
 #include "platform/netware.h"
 #include "platform/platform.h"
 
@@ -20,15 +23,23 @@ struct SystemPlatformOptions {
 
 class SystemPlatform {
  public:
-  explicit SystemPlatform(DriveMap drives, SystemPlatformOptions options = {});
+  // Reads this process's environment and builds the platform on it.
+  // kInvalidArgument, naming the variable and its value, when ORVIK_DRIVES
+  // is malformed: a program must not run on drives it cannot see.
+  static Status Open(SystemPlatformOptions options, std::unique_ptr<SystemPlatform>* system);
+
+  // The platform on a given environment; `drives` is its ORVIK_DRIVES, parsed.
+  SystemPlatform(Environment environment, DriveMap drives, SystemPlatformOptions options = {});
   SystemPlatform(const SystemPlatform&) = delete;
   SystemPlatform& operator=(const SystemPlatform&) = delete;
   ~SystemPlatform();
 
+  const Environment& environment() const { return environment_; }
   Platform& platform() { return platform_; }
   Dos& dos() { return dos_; }
 
  private:
+  Environment environment_;
   Dos dos_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Console> console_;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -81,7 +82,8 @@ class TerminalConsole : public Console {
   TerminalConsole() : keyboard_(this) {}
   ~TerminalConsole() override { Close(); }
 
-  bool Start();
+  // `terminalType` is TERM.
+  bool Start(const std::string& terminalType);
   Screen& screen() override { return screen_; }
   Keyboard& keyboard() override { return keyboard_; }
   void Refresh() override;
@@ -151,9 +153,9 @@ void TerminalKeyboard::Read(int timeoutMs) {
   }
 }
 
-bool TerminalConsole::Start() {
+bool TerminalConsole::Start(const std::string& terminalType) {
   ChooseUtf8Locale();
-  terminal_ = newterm(nullptr, stdout, stdin);
+  terminal_ = newterm(terminalType.empty() ? nullptr : terminalType.c_str(), stdout, stdin);
   if (terminal_ == nullptr) return false;
   set_term(terminal_);
   cbreak();
@@ -164,9 +166,8 @@ bool TerminalConsole::Start() {
   scrollok(stdscr, FALSE);
   SetUpColours();
   screen_.monochrome = colours_ == TerminalColours::kMonochrome;
-  const char* term = std::getenv("TERM");
   // The Linux console would take the request for a change of text attributes.
-  modifiedKeys_ = term == nullptr || std::strncmp(term, "linux", 5) != 0;
+  modifiedKeys_ = terminalType.compare(0, 5, "linux") != 0;
   return true;
 }
 
@@ -269,13 +270,13 @@ void CloseAtExit() {
 
 }  // namespace
 
-std::unique_ptr<Console> OpenConsole() {
-  if (std::getenv("ORVIK_HEADLESS") != nullptr || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
+std::unique_ptr<Console> OpenConsole(const Environment& environment) {
+  if (environment.headless || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
       openConsole != nullptr) {
     return NewHeadlessConsole();
   }
   auto console = std::make_unique<TerminalConsole>();
-  if (!console->Start()) return NewHeadlessConsole();
+  if (!console->Start(environment.terminal)) return NewHeadlessConsole();
   static bool hooked = false;
   if (!hooked) {
     std::atexit(CloseAtExit);

@@ -1,7 +1,7 @@
 // orvikgw: the gateway program. MHS (through the launcher) starts it with
 // the gateway directory on its command line; one start is one run over the
 // messages queued for the gateway.
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -9,7 +9,6 @@
 #include "gateway/core/run_cycle.h"
 #include "gateway/core/status_screen_state.h"
 #include "gateway/requests/dispatch.h"
-#include "platform/dos_files.h"
 #include "platform/system_platform.h"
 
 int main(int argc, char** argv) {
@@ -19,12 +18,15 @@ int main(int argc, char** argv) {
     if (i > 1) commandTail += ' ';
     commandTail += argv[i];
   }
-  const char* secret = std::getenv("LIBPWD");
-
-  SystemPlatform system(DriveMap::FromEnvironment());
+  std::unique_ptr<SystemPlatform> system;
+  Status opened = SystemPlatform::Open({}, &system);
+  if (!opened.ok()) {
+    std::fprintf(stderr, "orvikgw: %s\n", opened.message().c_str());
+    return 2;
+  }
   Gateway gateway;
-  gateway.platform = system.platform();
+  gateway.platform = system->platform();
   std::unique_ptr<StatusScreen> screen = NewStatusScreen(gateway);
   LibraryRequests requests;
-  return RunGateway(gateway, requests, commandTail, secret != nullptr ? secret : "");
+  return RunGateway(gateway, requests, commandTail, system->environment().libraryPassword);
 }

@@ -1,33 +1,30 @@
-// mhs: the MHS stand-in. Builds the platform (the drives of ORVIK_DRIVES,
-// checked here so a bad value is reported) and runs one subcommand.
+// mhs: the MHS stand-in. Builds the platform (a bad ORVIK_DRIVES is
+// reported) and runs one subcommand.
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mhs/commands.h"
-#include "platform/dos_files.h"
 #include "platform/own_path.h"
 #include "platform/system_platform.h"
 
 int main(int argc, char** argv) {
   using namespace orvik;
-  orvik::DriveMap drives;
-  const char* drivesValue = std::getenv("ORVIK_DRIVES");
-  if (drivesValue != nullptr) {
-    Status status = DriveMap::Parse(drivesValue, &drives);
-    if (!status.ok()) {
-      std::fprintf(stderr, "mhs: ORVIK_DRIVES=%s: %s\n", drivesValue, status.message().c_str());
-      return mhs::kExitUsage;
-    }
+  std::unique_ptr<SystemPlatform> system;
+  Status opened = SystemPlatform::Open(SystemPlatformOptions{.console = false}, &system);
+  if (!opened.ok()) {
+    std::fprintf(stderr, "mhs: %s\n", opened.message().c_str());
+    return mhs::kExitUsage;
   }
-  SystemPlatform system(drives, SystemPlatformOptions{.console = false});
+  const Environment& environment = system->environment();
 
   mhs::MhsContext context;
-  context.dos = &system.dos();
-  context.clock = system.platform().clock;
-  context.mailValue = std::getenv("MAIL");
-  context.mvValue = std::getenv("MV");
+  context.dos = &system->dos();
+  context.clock = system->platform().clock;
+  context.mailValue = environment.mail.c_str();
+  context.mvValue = environment.mhsRoot.c_str();
+  context.environment = environment.variables;
   if (!OwnExecutablePath(&context.ownPath).ok()) context.ownPath = argv[0];
 
   std::vector<std::string> arguments(argv + 1, argv + argc);

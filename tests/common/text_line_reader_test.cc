@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 // A drive F: on a temporary directory, and the file F:\TEXT.TXT on it.
 class TextLineReaderTest : public ::testing::Test {
  protected:
-  TextLineReaderTest() : dos_(SystemFileSystem(), Drives()) {}
+  TextLineReaderTest() : dos_(SystemFileSystem(Environment()), Drives()) {}
 
   DriveMap Drives() {
     DriveMap drives;

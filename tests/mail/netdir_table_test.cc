@@ -107,7 +107,7 @@ TEST(NetDirTableTest, TableKeepsTheOrderOfNames) {
 
 class NetDirFileTest : public ::testing::Test {
  protected:
-  NetDirFileTest() : dos_(SystemFileSystem(), Drives()) {}
+  NetDirFileTest() : dos_(SystemFileSystem(Environment()), Drives()) {}
   DriveMap Drives() {
     DriveMap drives;
     drives.Set(tree_.options().drive, tree_.root());
@@ -149,7 +149,7 @@ TEST_F(NetDirFileTest, ShortOrMissingTableFails) {
   testing::MailTree bare(options);
   DriveMap drives;
   drives.Set(options.drive, bare.root());
-  Dos dos(SystemFileSystem(), drives);
+  Dos dos(SystemFileSystem(Environment()), drives);
   EXPECT_EQ(ReadLocalHost(dos, bare.MailDirDos(), &hostName, &hostDescription, &adminName).code(),
             StatusCode::kNotFound);
 }

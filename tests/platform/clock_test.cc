@@ -41,8 +41,9 @@ TEST(ClockTest, ParseDateTime) {
 }
 
 TEST(ClockTest, OrvikNowFixesTheTime) {
-  setenv("ORVIK_NOW", "07-04-2001 09:30:00", 1);
-  std::unique_ptr<Clock> clock = NewSystemClock();
+  Environment environment;
+  environment.now = "07-04-2001 09:30:00";
+  std::unique_ptr<Clock> clock = NewSystemClock(environment);
   DateTime first = clock->Now();
   DateTime second = clock->Now();
   EXPECT_EQ(std::vector<int>({first.year, first.month, first.day, first.hour, first.minute,
@@ -51,12 +52,13 @@ TEST(ClockTest, OrvikNowFixesTheTime) {
   EXPECT_EQ(second.second, first.second);
 
   // Unset or invalid: the host's time, some plausible date.
-  setenv("ORVIK_NOW", "not a date", 1);
-  DateTime now = NewSystemClock()->Now();
-  unsetenv("ORVIK_NOW");
-  EXPECT_GE(now.year, 2020);
-  EXPECT_GE(now.dayOfWeek, 0);
-  EXPECT_LE(now.dayOfWeek, 6);
+  for (const char* unfixed : {"not a date", ""}) {
+    environment.now = unfixed;
+    DateTime now = NewSystemClock(environment)->Now();
+    EXPECT_GE(now.year, 2020) << unfixed;
+    EXPECT_GE(now.dayOfWeek, 0) << unfixed;
+    EXPECT_LE(now.dayOfWeek, 6) << unfixed;
+  }
 }
 
 }  // namespace

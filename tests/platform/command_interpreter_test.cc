@@ -15,14 +15,12 @@
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
 #include "tests/support/mail_tree.h"
-#include "tests/support/scoped_env.h"
 
 namespace orvik {
 namespace {
 
 using ::orvik::testing::HostFileExists;
 using ::orvik::testing::ReadHostFile;
-using ::orvik::testing::ScopedEnv;
 using ::orvik::testing::WriteHostFile;
 
 class CommandInterpreterTest : public ::testing::Test {
@@ -40,7 +38,7 @@ class CommandInterpreterTest : public ::testing::Test {
     ASSERT_TRUE(dos_->ChangeDirectory("F:\\WORK").ok());
     searchPath_.dosDirectories = {"F:\\BIN1", "F:\\BIN2"};
     searchPath_.hostDirectories = {root_ + "/hostbin", root_ + "/hostbin2", "/usr/bin", "/bin"};
-    shell_ = NewCommandInterpreter(*dos_, searchPath_);
+    shell_ = NewCommandInterpreter(*dos_, searchPath_, ReadEnvironment().variables);
     // ARGS prints each argument on a line of its own.
     Script("bin2/ARGS.COM", "printf '%s\\n' \"$@\"");
   }
@@ -170,10 +168,11 @@ TEST_F(CommandInterpreterTest, SearchPathComesFromTheEnvironment) {
   Tagged("hostbin/HOSTONLY", "HOSTONLY");
   Tagged("bin1/ORVIKONE.EXE", "ORVIKONE");
   {
-    ScopedEnv orvikPath("ORVIK_PATH", " F:\\BIN1 ;;f:\\bin2;");
-    ScopedEnv path("PATH", "/nowhere::" + root_ + "/hostbin:");
-    searchPath = SearchPathFromEnvironment();
-    shell = NewCommandInterpreter(*dos_);
+    Environment environment;
+    environment.dosSearchPath = " F:\\BIN1 ;;f:\\bin2;";
+    environment.hostSearchPath = "/nowhere::" + root_ + "/hostbin:";
+    searchPath = SearchPathFromEnvironment(environment);
+    shell = NewCommandInterpreter(*dos_, environment);
   }
 
   EXPECT_EQ(searchPath.dosDirectories, (std::vector<std::string>{"F:\\BIN1", "f:\\bin2"}));
@@ -247,7 +246,9 @@ TEST_F(CommandInterpreterTest, ExitStatusIsPassedBack) {
 
 TEST_F(CommandInterpreterTest, ChildRunsInCurrentDosDirectoryWithOurEnvironment) {
   Script("bin1/WHERE.COM", "pwd -P; echo \"$ORVIK_SHELL_TEST\"");
-  ScopedEnv variable("ORVIK_SHELL_TEST", "a $(b) c");
+  std::vector<std::string> variables = ReadEnvironment().variables;
+  variables.push_back("ORVIK_SHELL_TEST=a $(b) c");
+  shell_ = NewCommandInterpreter(*dos_, searchPath_, variables);
   std::string output = Output("WHERE");
   EXPECT_EQ(output, std::filesystem::canonical(Host("work")).string() + "\na $(b) c\n");
 }

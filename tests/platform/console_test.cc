@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 namespace orvik {
 namespace {
@@ -36,9 +35,9 @@ TEST(HeadlessConsole, TakesKeysFromTheKeyboardGiven) {
 }
 
 TEST(OpenConsole, IsHeadlessWhenAskedEvenOnATerminal) {
-  ASSERT_EQ(setenv("ORVIK_HEADLESS", "1", 1), 0);
-  std::unique_ptr<Console> console = OpenConsole();
-  unsetenv("ORVIK_HEADLESS");
+  Environment environment;
+  environment.headless = true;
+  std::unique_ptr<Console> console = OpenConsole(environment);
   EXPECT_TRUE(console->headless());
   KeyEvent event;
   EXPECT_FALSE(console->keyboard().Wait(&event));

@@ -3,24 +3,18 @@
 
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
-#include "tests/platform/host_tree.h"
+#include "tests/platform/dos_fixture.h"
 #include "tests/support/gateway_harness.h"
 
 namespace orvik {
 namespace {
 
-using testing::HostTree;
-
-class DosAttributeTest : public ::testing::Test {
+class DosAttributeTest : public testing::DosTest {
  protected:
-  DosAttributeTest() : fs_(NewRealFileSystem()) {
+  DosAttributeTest() {
     tree_.File("f/FILE.TXT", "text");
     tree_.Dir("f/DIR");
-    DriveMap drives;
-    drives.Set('F', tree_.Path("f"));
-    dos_ = std::make_unique<Dos>(*fs_, drives);
-    setenv("TZ", "UTC0", 1);
-    tzset();
+    testing::UseUtcAsLocalTime();
   }
 
   uint8_t Attributes(const std::string& path) {
@@ -29,17 +23,11 @@ class DosAttributeTest : public ::testing::Test {
     return attributes;
   }
 
-  bool SupportsXattrs() { return fs_->SetXattr(tree_.Path("f/DIR"), "user.test", "1").ok(); }
-
   uint32_t Mode(const std::string& relative) {
     struct stat st;
     EXPECT_EQ(stat(tree_.Path(relative).c_str(), &st), 0);
     return st.st_mode & 0777;
   }
-
-  HostTree tree_;
-  std::unique_ptr<FileSystem> fs_;
-  std::unique_ptr<Dos> dos_;
 };
 
 // Refuses to write the extended attributes of a file its owner may not
@@ -59,9 +47,7 @@ class OwnerRulesFileSystem : public testing::SwitchableFileSystem {
 TEST_F(DosAttributeTest, HiddenSetOnAReadOnlyFileByAnOrdinaryUser) {
   if (!SupportsXattrs()) GTEST_SKIP() << "no user extended attributes on this file system";
   OwnerRulesFileSystem ownerRules(fs_.get());
-  DriveMap drives;
-  drives.Set('F', tree_.Path("f"));
-  Dos dos(ownerRules, drives);
+  Dos dos(ownerRules, drives_);
   ASSERT_EQ(chmod(tree_.Path("f/FILE.TXT").c_str(), 0444), 0);
   const uint8_t wanted = kAttrReadOnly | kAttrHidden | kAttrArchive;
   ASSERT_TRUE(dos.SetAttributes("F:\\FILE.TXT", wanted).ok());
@@ -146,8 +132,7 @@ TEST_F(DosAttributeTest, FileTimesHaveTwoSecondSteps) {
 }
 
 TEST(DosTimeTest, ClampedToTheDosRange) {
-  setenv("TZ", "UTC0", 1);
-  tzset();
+  testing::UseUtcAsLocalTime();
   const struct {
     int64_t seconds;
     std::vector<int> fields;

@@ -9,20 +9,16 @@
 #include <thread>
 
 #include "platform/file_system.h"
-#include "tests/platform/host_tree.h"
+#include "tests/platform/dos_fixture.h"
 
 namespace orvik {
 namespace {
 
-using testing::HostTree;
-
-class DosFileTest : public ::testing::Test {
+class DosFileTest : public testing::DosTest {
  protected:
-  DosFileTest() : fs_(NewRealFileSystem()) {
+  DosFileTest() {
     tree_.File("f/Dir/old.txt", "old text");
     tree_.Dir("f/Dir/Sub");
-    drives_.Set('F', tree_.Path("f"));
-    dos_ = std::make_unique<Dos>(*fs_, drives_);
   }
 
   std::string ReadAll(const std::string& dosPath) {
@@ -35,11 +31,6 @@ class DosFileTest : public ::testing::Test {
     while (file.Read(buffer, sizeof(buffer), &got).ok() && got > 0) text.append(buffer, got);
     return text;
   }
-
-  HostTree tree_;
-  DriveMap drives_;
-  std::unique_ptr<FileSystem> fs_;
-  std::unique_ptr<Dos> dos_;
 };
 
 TEST_F(DosFileTest, CreateWriteAndReadBack) {

@@ -3,22 +3,16 @@
 
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
-#include "tests/platform/host_tree.h"
+#include "tests/platform/dos_fixture.h"
 
 namespace orvik {
 namespace {
 
-using testing::HostTree;
-
-class DosPathTest : public ::testing::Test {
+class DosPathTest : public testing::DosTest {
  protected:
-  DosPathTest() : fs_(NewRealFileSystem()) {
-    tree_.Dir("f");
+  DosPathTest() {
     tree_.Dir("g");
-    DriveMap drives;
-    drives.Set('F', tree_.Path("f"));
-    drives.Set('g', tree_.Path("g") + "/");
-    dos_ = std::make_unique<Dos>(*fs_, drives);
+    MapDrive('g', tree_.Path("g") + "/");
   }
 
   std::string Absolute(const std::string& path) {
@@ -26,10 +20,6 @@ class DosPathTest : public ::testing::Test {
     Status s = dos_->Absolute(path, &absolute);
     return s.ok() ? absolute : "error: " + s.message();
   }
-
-  HostTree tree_;
-  std::unique_ptr<FileSystem> fs_;
-  std::unique_ptr<Dos> dos_;
 };
 
 TEST_F(DosPathTest, AbsoluteFoldsAndAppliesCurrentDirectory) {
@@ -193,12 +183,9 @@ TEST_F(DosPathTest, StartsInTheWorkingDirectoryWhenBelowADrive) {
       {"g/Long Name", 'G', "\\"},
       {"", 'F', "\\"},  // not below any drive: the first mapped
   };
-  DriveMap drives;
-  drives.Set('F', tree_.Path("f"));
-  drives.Set('G', tree_.Path("g"));
   for (const auto& c : cases) {
     ASSERT_EQ(::chdir(tree_.Path(c.hostDir).c_str()), 0);
-    Dos dos(*fs_, drives);
+    Dos dos(*fs_, drives_);
     EXPECT_EQ(dos.currentDrive(), c.drive) << c.hostDir;
     EXPECT_EQ(dos.CurrentDirectory(), c.directory) << c.hostDir;
   }

@@ -4,16 +4,14 @@
 
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
-#include "tests/platform/host_tree.h"
+#include "tests/platform/dos_fixture.h"
 
 namespace orvik {
 namespace {
 
-using testing::HostTree;
-
-class DosSearchTest : public ::testing::Test {
+class DosSearchTest : public testing::DosTest {
  protected:
-  DosSearchTest() : fs_(NewRealFileSystem()) {
+  DosSearchTest() {
     tree_.File("f/b.txt", "bb");
     tree_.File("f/A.TXT", "a");
     tree_.File("f/readme");
@@ -22,9 +20,6 @@ class DosSearchTest : public ::testing::Test {
     tree_.File("f/two.dots.txt");
     tree_.File("f/Sub/x.txt", "xxxx");
     tree_.Dir("f/Sub/Inner");
-    DriveMap drives;
-    drives.Set('F', tree_.Path("f"));
-    dos_ = std::make_unique<Dos>(*fs_, drives);
   }
 
   // Names found, joined by blanks; "error N" on failure.
@@ -36,15 +31,6 @@ class DosSearchTest : public ::testing::Test {
     for (const DosDirEntry& e : entries) names += (names.empty() ? "" : " ") + e.name;
     return names;
   }
-
-  bool SupportsXattrs() {
-    Status s = fs_->SetXattr(tree_.Path("f/A.TXT"), "user.test", "1");
-    return s.ok();
-  }
-
-  HostTree tree_;
-  std::unique_ptr<FileSystem> fs_;
-  std::unique_ptr<Dos> dos_;
 };
 
 TEST_F(DosSearchTest, PatternsFiltersAndOrder) {
@@ -92,8 +78,7 @@ TEST_F(DosSearchTest, RelativePatternsUseTheCurrentDirectory) {
 }
 
 TEST_F(DosSearchTest, EntriesCarrySizeTimeAndHostPath) {
-  setenv("TZ", "UTC0", 1);
-  tzset();
+  testing::UseUtcAsLocalTime();
   struct timespec times[2] = {{0, UTIME_OMIT}, {1000000001, 0}};  // 09-09-2001 01:46:41 UTC
   ASSERT_EQ(utimensat(AT_FDCWD, tree_.Path("f/c.Dat").c_str(), times, 0), 0);
   std::vector<DosDirEntry> entries;

@@ -149,7 +149,7 @@ TEST_F(RealFileSystemTest, FilesDirectoriesAndLocks) {
 }
 
 // ORVIK_FAULT wraps the process's file system; a mistyped one stops it.
-TEST_F(RealFileSystemTest, SystemFileSystemReadsTheEnvironment) {
+TEST_F(RealFileSystemTest, SystemFileSystemTakesFaultsFromTheEnvironment) {
   tree_.File("a");
   const struct {
     const char* spec;
@@ -163,8 +163,9 @@ TEST_F(RealFileSystemTest, SystemFileSystemReadsTheEnvironment) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      setenv("ORVIK_FAULT", c.spec, 1);
-      FileSystem& fs = SystemFileSystem();
+      Environment environment;
+      environment.fault = c.spec;
+      FileSystem& fs = SystemFileSystem(environment);
       for (int i = 0; i < 3; ++i) {
         int fd;
         Status s = fs.Open(tree_.Path("a"), kOpenRead, &fd);

@@ -5,34 +5,29 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
 #include "tests/support/mail_tree.h"
-#include "tests/support/scoped_env.h"
 
 namespace orvik {
 namespace {
 
-using ::orvik::testing::ScopedEnv;
 using ::orvik::testing::WriteHostFile;
 
 TEST(NetWareAbsent, NoShellUnlessServersAreListed) {
-  for (const std::optional<std::string>& value :
-       {std::optional<std::string>(), std::optional<std::string>(""),
-        std::optional<std::string>(" ; "), std::optional<std::string>("FS1"),
-        std::optional<std::string>("FS1=/a;FS1=/b")}) {
-    ScopedEnv env("ORVIK_NETWARE", value);
-    EXPECT_EQ(NewNetWareFromEnvironment(), nullptr) << value.value_or("(unset)");
+  std::unique_ptr<FileSystem> fs = NewRealFileSystem();
+  for (const std::string value : {"", " ; ", "FS1", "FS1=/a;FS1=/b"}) {
+    Environment environment;
+    environment.netware = value;
+    EXPECT_EQ(NewNetWare(environment, DriveMap(), *fs), nullptr) << value;
     std::string root, rest, host;
-    EXPECT_FALSE(SplitUncPath("\\\\FS1\\SYS", &root, &rest));
-    EXPECT_FALSE(ResolveUncPath("\\\\FS1", &host));
+    EXPECT_FALSE(SplitUncPath(environment, "\\\\FS1\\SYS", &root, &rest));
+    EXPECT_FALSE(ResolveUncPath(environment, *fs, "\\\\FS1", &host));
   }
 }
 
@@ -64,19 +59,20 @@ class NetWareTest : public ::testing::Test {
     }
     WriteHostFile(root_ + "/fs1/sys/Mhs/mail/NetDir.tab", "x");
     WriteHostFile(root_ + "/fs1/sys/noext", "x");
-    servers_ = "fs1=" + root_ + "/fs1;FS2=" + root_ + "/fs2";
-    drives_ = "F=" + root_ + "/fs1/sys;g=" + root_ + "/fs2/;H=" + root_ + "/local;I=" + root_ +
-              "/fs10/sys";
+    environment_.netware = "fs1=" + root_ + "/fs1;FS2=" + root_ + "/fs2";
+    ASSERT_TRUE(DriveMap::Parse("F=" + root_ + "/fs1/sys;g=" + root_ + "/fs2/;H=" + root_ +
+                                    "/local;I=" + root_ + "/fs10/sys",
+                                &drives_)
+                    .ok());
   }
 
-  std::unique_ptr<NetWare> Present() {
-    ScopedEnv servers("ORVIK_NETWARE", servers_);
-    ScopedEnv drives("ORVIK_DRIVES", drives_);
-    return NewNetWareFromEnvironment();
-  }
+  std::unique_ptr<NetWare> Present() { return NewNetWare(environment_, drives_, *fs_); }
 
   ::orvik::testing::MailTree tree_;
-  std::string root_, servers_, drives_;
+  std::string root_;
+  Environment environment_;
+  DriveMap drives_;
+  std::unique_ptr<FileSystem> fs_ = NewRealFileSystem();
 };
 
 TEST_F(NetWareTest, ServersAreConnectionsInOrder) {
@@ -163,19 +159,18 @@ TEST_F(NetWareTest, UncNamesResolveWithoutRegardToCase) {
   }
 }
 
-TEST_F(NetWareTest, HooksForTheDosLayerReadTheEnvironment) {
-  ScopedEnv servers("ORVIK_NETWARE", servers_);
+TEST_F(NetWareTest, HooksForTheDosLayerTakeTheServersOfTheEnvironment) {
   std::string serverRoot, rest, hostPath;
-  ASSERT_TRUE(SplitUncPath("\\\\FS2\\Vol1\\X.TXT", &serverRoot, &rest));
+  ASSERT_TRUE(SplitUncPath(environment_, "\\\\FS2\\Vol1\\X.TXT", &serverRoot, &rest));
   EXPECT_EQ(serverRoot, root_ + "/fs2");
   EXPECT_EQ(rest, "Vol1\\X.TXT");
-  ASSERT_TRUE(SplitUncPath("\\\\fs1", &serverRoot, &rest));
+  ASSERT_TRUE(SplitUncPath(environment_, "\\\\fs1", &serverRoot, &rest));
   EXPECT_EQ(rest, "");
-  EXPECT_FALSE(SplitUncPath("\\\\FS9\\X", &serverRoot, &rest));
-  EXPECT_FALSE(SplitUncPath("F:\\X", &serverRoot, &rest));
-  ASSERT_TRUE(ResolveUncPath("\\\\FS1\\SYS\\MHS", &hostPath));
+  EXPECT_FALSE(SplitUncPath(environment_, "\\\\FS9\\X", &serverRoot, &rest));
+  EXPECT_FALSE(SplitUncPath(environment_, "F:\\X", &serverRoot, &rest));
+  ASSERT_TRUE(ResolveUncPath(environment_, *fs_, "\\\\FS1\\SYS\\MHS", &hostPath));
   EXPECT_EQ(hostPath, root_ + "/fs1/sys/Mhs");
-  EXPECT_FALSE(ResolveUncPath("\\\\FS1\\SYS\\NOPE", &hostPath));
+  EXPECT_FALSE(ResolveUncPath(environment_, *fs_, "\\\\FS1\\SYS\\NOPE", &hostPath));
 }
 
 }  // namespace

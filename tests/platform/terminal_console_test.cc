@@ -2,10 +2,7 @@
 // inside a detached tmux session (a pseudo-terminal of 80x25), draws there
 // and reads the keys tmux types, while the test reads the pane back.
 // Skipped when tmux is not installed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,8 +14,9 @@
 #include <vector>
 
 #include "platform/console.h"
-
-extern char** environ;
+#include "platform/environment.h"
+#include "platform/process_spawn.h"
+#include "tests/platform/host_tree.h"
 
 namespace orvik {
 namespace {
@@ -37,7 +35,7 @@ const char* KeyName(const KeyEvent& event) {
 
 // The program tmux runs: a box, a colour sample, and the last key read.
 int RunChild() {
-  std::unique_ptr<Console> console = OpenConsole();
+  std::unique_ptr<Console> console = OpenConsole(ReadEnvironment());
   Screen& screen = console->screen();
   screen.Clear(0x07);
   screen.Write(2, 2, "\xDA\xC4\xC4\xC4\xC4\xBF", 0x07);
@@ -73,62 +71,40 @@ int RunChild() {
   return 0;
 }
 
-// Runs a program (searched in PATH) and returns its exit status, with its
-// standard output in *output when asked for.
-int Run(const std::vector<std::string>& args, std::string* output = nullptr) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  // Inside a tmux session of its own the test must not look nested.
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string(*e).rfind("TMUX=", 0) != 0) env.push_back(*e);
-  }
-  env.push_back(nullptr);
-  // Only commands that print are read: a server tmux starts keeps its
-  // standard output open for good.
-  int out[2] = {-1, -1};
-  if (output != nullptr && pipe2(out, O_CLOEXEC) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (output != nullptr) {
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  std::string text;
-  if (output != nullptr) {
-    close(out[1]);
-    char buffer[4096];
-    ssize_t count;
-    while (spawned == 0 && (count = read(out[0], buffer, sizeof buffer)) > 0) {
-      text.append(buffer, static_cast<size_t>(count));
-    }
-    close(out[0]);
-  }
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (output != nullptr) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool InPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+// The host path of a program in PATH; empty when it is not there.
+std::string FindInPath(const std::string& program) {
+  std::string dirs = ReadEnvironment().hostSearchPath;
+  if (dirs.empty()) dirs = "/usr/bin:/bin";
   size_t start = 0;
   while (start <= dirs.size()) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
     std::string candidate = dirs.substr(start, end - start) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
     start = end + 1;
   }
-  return false;
+  return "";
+}
+
+// Runs a program (searched in PATH) and returns its exit status, with its
+// standard output in *output when asked for.
+int Run(const std::vector<std::string>& args, std::string* output = nullptr) {
+  SpawnRequest request;
+  request.program = FindInPath(args[0]);
+  request.argv = args;
+  // Inside a tmux session of its own the test must not look nested.
+  for (const std::string& entry : ReadEnvironment().variables) {
+    if (entry.rfind("TMUX=", 0) != 0) request.environment.push_back(entry);
+  }
+  // What a command prints is read from a file once it has ended; the others
+  // print to /dev/null, which a server tmux starts keeps open for good.
+  ::orvik::testing::HostTree outputDir;
+  request.outputFile = output != nullptr ? outputDir.Path("output") : "/dev/null";
+  request.errorFile = "/dev/null";
+  int exitStatus = 0;
+  if (!SpawnAndWait(request, &exitStatus).ok()) return -1;
+  if (output != nullptr) *output = outputDir.Read("output");
+  return exitStatus;
 }
 
 bool HasTerminfo(const std::string& name) {
@@ -254,10 +230,10 @@ class TmuxPane {
   bool started_ = false;
 };
 
-class TerminalConsoleTest : public testing::Test {
+class TerminalConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!InPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+    if (FindInPath("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   }
 };
 

@@ -72,7 +72,7 @@ GatewayHarness::GatewayHarness(const MailTree& tree, const std::string& now)
   EXPECT_TRUE(time.ok()) << time.message();
   clock_ = NewFixedClock(fixed);
   console_ = NewHeadlessConsole(&keyboard_);
-  shell_ = NewCommandInterpreter(*dos_);
+  shell_ = NewCommandInterpreter(*dos_, ReadEnvironment());
   gateway_.platform.fs = &switchable_;
   gateway_.platform.dos = dos_.get();
   gateway_.platform.clock = clock_.get();

@@ -1,21 +1,17 @@
 #include "tests/support/mail_tree.h"
 
-#include "common/text.h"
-
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
+#include "common/text.h"
+#include "platform/environment.h"
+#include "platform/process_spawn.h"
 
 namespace orvik::testing {
 namespace fs = std::filesystem;
@@ -55,8 +51,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::vector<std::string>& env) {
   ProgramResult result;
   std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    if (!IsScrubbed(*e)) environment.push_back(*e);
+  for (const std::string& entry : ReadEnvironment().variables) {
+    if (!IsScrubbed(entry)) environment.push_back(entry);
   }
   for (const std::string& entry : env) {
     size_t equals = entry.find('=');
@@ -67,37 +63,25 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                       environment.end());
     environment.push_back(entry);
   }
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  std::string outPath = TempFileName("out");
-  std::string errPath = TempFileName("err");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
+  SpawnRequest request;
+  request.program = program;
+  request.argv.push_back(program);
+  request.argv.insert(request.argv.end(), args.begin(), args.end());
+  request.environment = std::move(environment);
+  request.inputFile = "/dev/null";
+  request.outputFile = TempFileName("out");
+  request.errorFile = TempFileName("err");
+  SpawnResult spawned;
+  Status status = SpawnAndWait(request, &spawned);
+  if (!status.ok()) {
+    ADD_FAILURE() << "cannot start " << program << ": " << status.message();
   } else {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.exitStatus = 128 + WTERMSIG(status);
+    result.exitStatus = spawned.exitStatus;
   }
-  result.out = ReadHostFile(outPath);
-  result.err = ReadHostFile(errPath);
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
+  result.out = ReadHostFile(request.outputFile);
+  result.err = ReadHostFile(request.errorFile);
+  unlink(request.outputFile.c_str());
+  unlink(request.errorFile.c_str());
   return result;
 }
 

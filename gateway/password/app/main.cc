@@ -1,7 +1,6 @@
 // password: the default password program. Prints the day's remote-access
 // password derived from a secret; see --help.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include "common/dates.h"
 #include "gateway/password/password.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -75,14 +75,12 @@ int main(int argc, char** argv) {
     if (!secret.empty()) secret += ' ';
     secret += arg;
   }
-  if (secret.empty()) {
-    const char* fromEnvironment = std::getenv("LIBPWD");
-    if (fromEnvironment != nullptr) secret = fromEnvironment;
-  }
+  const orvik::Environment environment = orvik::ReadEnvironment();
+  if (secret.empty()) secret = environment.libraryPassword;
   if (secret.empty()) return 0;
 
   if (!dateGiven) {
-    std::unique_ptr<orvik::Clock> clock = orvik::NewSystemClock();
+    std::unique_ptr<orvik::Clock> clock = orvik::NewSystemClock(environment);
     date = orvik::FormatDate(clock->Now());
   }
   std::string password = orvik::DerivePassword(secret, date);
