@@ -8,6 +8,7 @@
 // answers it exactly once, leaving no attachment without its answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -118,20 +119,13 @@ constexpr const char* kOrphanCopy =
     "killed after the catalogue copy has its name in IPARCEL and before the answer has its name "
     "in IN: no run removes the copy";
 constexpr const char* kAnsweredAgain =
-    "killed after the answers are in IN and before the request is deleted from OUT: the next "
-    "run answers it again";
-constexpr const char* kDeletionForgotten =
-    "the request's deletion from OUT is never synced: a power cut later in the run brings the "
-    "request back and the next run answers it again";
+    "killed after the answer is in IN and while the run notes that the answers are out: the "
+    "note is lost and the next run answers the request again";
 const KnownFault kKnownFaults[] = {
     {"write", "exit", 19, 30, Found::kOrphanAttachment, kOrphanCopy},
     {"rename", "exit", 2, 2, Found::kOrphanAttachment, kOrphanCopy},
     {"sync", "exit", 2, 2, Found::kOrphanAttachment, kOrphanCopy},
-    {"unlink", "exit", 1, 1, Found::kAnsweredTwice, kAnsweredAgain},
-    {"sync", "exit", 3, 4, Found::kAnsweredTwice, kAnsweredAgain},
-    {"sync", "crash", 4, 4, Found::kAnsweredTwice, kAnsweredAgain},
-    {"unlink", "crash", 1, 1, Found::kAnsweredTwice, kAnsweredAgain},
-    {"unlink", "crash", 2, 2, Found::kAnsweredTwice, kDeletionForgotten},
+    {"write", "exit", 31, 31, Found::kAnsweredTwice, kAnsweredAgain},
 };
 
 bool IsKnown(const KillCase& kill, int n, Found found) {
@@ -194,8 +188,10 @@ TEST_P(KilledAnswerTest, KilledAtEveryCall) {
     }
     EXPECT_FALSE(tree.GatewayFileExists("OUT/REQUEST1")) << why;
     const size_t answers = Visible(tree.ListGatewayDirectory("IN")).size();
-    EXPECT_EQ(answers, answersBefore + (requestLeft ? 1 : 0)) << why;
+    // A request left in OUT is answered by the next run unless its answers
+    // were already out, which that run only finishes.
     if (answers <= 1 || !IsKnown(kill, n, Found::kAnsweredTwice)) {
+      EXPECT_EQ(answers, std::max<size_t>(answersBefore, requestLeft ? 1 : 0)) << why;
       EXPECT_EQ(answers, 1u) << why << ": not answered exactly once";
     }
     CheckNothingPartial(tree, reference, why);

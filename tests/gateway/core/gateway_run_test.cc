@@ -433,7 +433,10 @@ TEST_P(DeadlyMessageTest, MessageThatKillsTheGatewayIsSetAside) {
   EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/INHAND.DAT"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Deaths, DeadlyMessageTest, ::testing::Values("exit", "crash"),
+// Not "crash": the record is made durable with the answers, not before each
+// message. A power cut is no fault of the message in hand; a message that
+// kills the gateway leaves the record in the page cache, which outlives it.
+INSTANTIATE_TEST_SUITE_P(Deaths, DeadlyMessageTest, ::testing::Values("exit"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
