@@ -68,10 +68,12 @@ class Interpreter : public CommandInterpreter {
   Interpreter(Dos& dos, SearchPath searchPath, std::vector<std::string> variables)
       : dos_(dos), searchPath_(std::move(searchPath)), variables_(std::move(variables)) {}
 
-  Status Run(const std::string& commandLine, int* exitStatus) override {
+  Status RunWithArguments(const std::string& commandLine,
+                          const std::vector<std::string>& extraArguments,
+                          int* exitStatus) override {
     *exitStatus = 0;
     nestedTooDeeply_ = false;
-    return RunLine(commandLine, Streams(), 0, exitStatus);
+    return RunLine(commandLine, Streams(), 0, exitStatus, &extraArguments);
   }
 
   Status RunProgram(const std::string& hostProgram, const std::vector<std::string>& arguments,
@@ -86,7 +88,8 @@ class Interpreter : public CommandInterpreter {
   }
 
  private:
-  Status RunLine(const std::string& line, Streams streams, int depth, int* exitStatus);
+  Status RunLine(const std::string& line, Streams streams, int depth, int* exitStatus,
+                 const std::vector<std::string>* extraArguments = nullptr);
   Status RunBatch(const std::string& hostPath, const ParsedCommand& command, Streams streams,
                   int depth, int* exitStatus);
   Status OpenInput(const std::string& name, Handle* handle);
@@ -123,7 +126,8 @@ Status Interpreter::OpenOutput(const std::string& name, bool append, Handle* han
   return handle->Open(hostPath, flags).WithContext(context);
 }
 
-Status Interpreter::RunLine(const std::string& line, Streams streams, int depth, int* exitStatus) {
+Status Interpreter::RunLine(const std::string& line, Streams streams, int depth, int* exitStatus,
+                            const std::vector<std::string>* extraArguments) {
   ParsedCommand command;
   ORVIK_RETURN_IF_ERROR(ParseCommandLine(line, &command));
   FoundProgram program;
@@ -148,6 +152,9 @@ Status Interpreter::RunLine(const std::string& line, Streams streams, int depth,
   request.argv.push_back(program.hostPath);
   for (const std::string& argument : command.arguments) {
     request.argv.push_back(HostFormOfArgument(dos_, argument));
+  }
+  if (extraArguments != nullptr) {
+    request.argv.insert(request.argv.end(), extraArguments->begin(), extraArguments->end());
   }
   request.environment = variables_;
   request.standardInput = streams.input;

@@ -60,7 +60,15 @@ class CommandInterpreter {
   // another error when it cannot be started or a redirection file cannot be
   // opened; otherwise OK with the program's exit status (128 + the signal
   // number when a signal ended it).
-  virtual Status Run(const std::string& commandLine, int* exitStatus) = 0;
+  virtual Status Run(const std::string& commandLine, int* exitStatus) {
+    return RunWithArguments(commandLine, {}, exitStatus);
+  }
+  // Run, with `extraArguments` handed to the program after the line's own
+  // exactly as given: never split, never taken for a redirection or a DOS
+  // path (a batch file does not receive them).
+  virtual Status RunWithArguments(const std::string& commandLine,
+                                  const std::vector<std::string>& extraArguments,
+                                  int* exitStatus) = 0;
 
   // Starts the program at a host path directly (no search, no
   // redirection) with the arguments exactly as given, and waits: the DOS

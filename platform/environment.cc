@@ -26,6 +26,8 @@ Environment ReadEnvironment() {
   environment.dosSearchPath = Variable("ORVIK_PATH");
   environment.hostSearchPath = Variable("PATH");
   environment.libraryPassword = Variable("LIBPWD");
+  environment.passwordArgument = Variable("ORVIK_PASSWORD_ARGUMENT");
+  environment.minimumFree = Variable("ORVIK_MIN_FREE");
   environment.mail = Variable("MAIL");
   environment.mhsRoot = Variable("MV");
   for (char** entry = environ; *entry != nullptr; ++entry) environment.variables.push_back(*entry);

@@ -24,8 +24,12 @@ struct Environment {
   std::string dosSearchPath;    // ORVIK_PATH: DOS directories, ";" between
   std::string hostSearchPath;   // PATH: host directories, ":" between
   std::string libraryPassword;  // LIBPWD: the secret of the remote-access password
-  std::string mail;             // MAIL: the mail directory
-  std::string mhsRoot;          // MV: the directory that holds MHS\MAIL
+  // ORVIK_PASSWORD_ARGUMENT: "1" hands the secret to the password program as
+  // its argument too, for a program that takes it there.
+  std::string passwordArgument;
+  std::string minimumFree;  // ORVIK_MIN_FREE: bytes a run needs free before it takes a message
+  std::string mail;         // MAIL: the mail directory
+  std::string mhsRoot;      // MV: the directory that holds MHS\MAIL
   // Every variable of the process, "NAME=value", in the order it has them:
   // what programs started by ours receive, unchanged.
   std::vector<std::string> variables;

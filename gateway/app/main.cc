@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   }
   Gateway gateway;
   gateway.platform = system->platform();
+  gateway.setup.passwordArgument = system->environment().passwordArgument == "1";
   std::unique_ptr<StatusScreen> screen = NewStatusScreen(gateway);
   LibraryRequests requests;
   return RunGateway(gateway, requests, commandTail, system->environment().libraryPassword);

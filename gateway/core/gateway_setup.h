@@ -23,7 +23,10 @@ struct GatewaySetup {
   std::string mcbOptionsLine = "MCB-Options: NNNODDD";
   bool debug = false;
   bool step = false;
-  std::string accessPassword;      // first line of PASSWORD.DAT; empty: no remote access
+  std::string accessPassword;  // first line of PASSWORD.DAT; empty: no remote access
+  // The password program also receives the secret as its one argument
+  // (ORVIK_PASSWORD_ARGUMENT=1); by default only through LIBPWD.
+  bool passwordArgument = false;
   std::string passThroughKeyword;  // first line of PASSTHRU.SMF; empty when none
   std::vector<std::string> queue;  // queued file names in OUT, at most 99
 };

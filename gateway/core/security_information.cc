@@ -1,5 +1,7 @@
 #include "gateway/core/security_information.h"
 
+#include <vector>
+
 #include "common/whole_file.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/password_mask.h"
@@ -9,9 +11,27 @@
 
 namespace orvik {
 
-std::string PasswordCommand(const std::string& mailDrive, const std::string& secret) {
-  return mailDrive + "PASSWORD " + secret + ">" + mailDrive + "password.dat";
+std::string PasswordCommand(const std::string& mailDrive) {
+  return mailDrive + "PASSWORD >" + mailDrive + "password.dat";
 }
+
+namespace {
+
+// An empty PASSWORD.DAT that only its owner may read, for the program's
+// output to go into.
+Status CreatePrivateFile(Dos& dos, const std::string& dosPath) {
+  DosFile file;
+  ORVIK_RETURN_IF_ERROR(dos.Create(dosPath, &file));
+  ORVIK_RETURN_IF_ERROR(file.Close());
+  std::string hostPath;
+  ORVIK_RETURN_IF_ERROR(dos.Resolve(dosPath, &hostPath));
+  Status made = dos.fs().SetMode(hostPath, 0600);
+  // The host's message would name the host path; DOS paths only go out.
+  if (!made.ok()) return Status::Error(made.code(), dosPath + ": cannot make it private");
+  return Status::Ok();
+}
+
+}  // namespace
 
 Status ReadSecurityInformation(Gateway& gateway, const std::string& secret) {
   Dos& dos = *gateway.platform.dos;
@@ -24,6 +44,7 @@ Status ReadSecurityInformation(Gateway& gateway, const std::string& secret) {
   if (programExists) {
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Password Generation Program Detected"));
     ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(dataFile));
+    ORVIK_RETURN_IF_ERROR(CreatePrivateFile(dos, dataFile));
     std::string publicDir = PublicDirectory(setup);
     publicDir.pop_back();  // the directory itself, without its final backslash
     ORVIK_RETURN_IF_ERROR(dos.ChangeDirectory(publicDir));
@@ -31,7 +52,10 @@ Status ReadSecurityInformation(Gateway& gateway, const std::string& secret) {
     // PASSWORD.DAT missing or empty: no remote access, and the run goes on.
     int exitStatus = 0;
     if (gateway.platform.shell != nullptr) {
-      (void)gateway.platform.shell->Run(PasswordCommand(setup.mailDrive, secret), &exitStatus);
+      std::vector<std::string> arguments;
+      if (setup.passwordArgument) arguments.push_back(secret);
+      (void)gateway.platform.shell->RunWithArguments(PasswordCommand(setup.mailDrive), arguments,
+                                                     &exitStatus);
     }
   } else {
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Fixed Password Detected"));
@@ -44,7 +68,9 @@ Status ReadSecurityInformation(Gateway& gateway, const std::string& secret) {
     std::string text;
     ORVIK_RETURN_IF_ERROR(ReadWholeFile(dos, dataFile, &text));
     setup.accessPassword = FirstLine(text);
-    return ShowStatus(gateway, std::string("  Password: ") + kPasswordMask);
+    if (!setup.accessPassword.empty()) {
+      return ShowStatus(gateway, std::string("  Password: ") + kPasswordMask);
+    }
   }
   return ShowStatus(gateway, "  No Remote File Access Allowed");
 }

@@ -47,9 +47,10 @@ void Install(const MailTree& tree) {
   tree.WriteGatewayFile("PUBLIC/CONFIG.LIB", "Orvikon\r\nKeyword\r\nDescription\r\n");
 }
 
-// A password program that prints "pw-" and its argument.
+// A password program that prints "pw-", its first argument in brackets,
+// LIBPWD and its number of arguments.
 void InstallPasswordProgram(const MailTree& tree) {
-  tree.WriteGatewayFile("PUBLIC/PASSWORD.EXE", "#!/bin/sh\necho \"pw-$1\"\n");
+  tree.WriteGatewayFile("PUBLIC/PASSWORD.EXE", "#!/bin/sh\necho \"pw-[$1]-$LIBPWD-$#\"\n");
   chmod(tree.GatewayPath("PUBLIC/PASSWORD.EXE").c_str(), 0755);
 }
 
@@ -217,16 +218,26 @@ TEST(GatewayRunTest, PasswordProgramOutputBecomesPasswordDat) {
   tree.QueueMessage("MSG00001", kFromItself, "");
   ProgramResult result = tree.RunGateway({"LIBPWD=s3cret"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  // Run with LIBPWD's value as its argument, its output is the new file.
-  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/PASSWORD.DAT"), "pw-s3cret\n");
+  // The secret reaches the program only through LIBPWD, never on its
+  // command line; its output is the new file, which only its owner reads.
+  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/PASSWORD.DAT"), "pw-[]-s3cret-0\n");
   EXPECT_TRUE(HasLine(result, "  Password Generation Program Detected"));
   EXPECT_TRUE(HasLine(result, "  Password: ********"));
   EXPECT_EQ(result.out.find("s3cret"), std::string::npos);
+  struct stat info;
+  ASSERT_EQ(stat(tree.GatewayPath("PUBLIC/PASSWORD.DAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-  // Without LIBPWD the program gets an empty argument.
   tree.QueueMessage("MSG00002", kFromItself, "");
   result = tree.RunGateway();
-  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/PASSWORD.DAT"), "pw-\n");
+  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/PASSWORD.DAT"), "pw-[]--0\n");
+
+  // Asked for, the secret is also its one argument, exactly as it stands:
+  // blanks and ">" are not taken apart by the command line.
+  tree.QueueMessage("MSG00003", kFromItself, "");
+  result = tree.RunGateway({"LIBPWD=two  words >x", "ORVIK_PASSWORD_ARGUMENT=1"});
+  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/PASSWORD.DAT"), "pw-[two  words >x]-two  words >x-1\n");
+  EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/X"));
 }
 
 TEST(GatewayRunTest, FixedPasswordAndPassThroughKeyword) {
