@@ -53,6 +53,7 @@ class CrashFileSystem : public FileSystem {
   Status Truncate(int fd, uint64_t size) override;
   Status Sync(int fd) override;
   Status SyncFileSystem(int fd) override;
+  Status FreeSpace(int fd, uint64_t* bytes) override { return base_->FreeSpace(fd, bytes); }
   Status Close(int fd) override;
   Status Lock(int fd, LockMode mode) override { return base_->Lock(fd, mode); }
   Status Stat(const std::string& path, HostFileInfo* info) override {

@@ -125,6 +125,38 @@ Status Dos::Delete(const std::string& dosPath) {
   return DosError(fs_.Unlink(hostPath), absolute);
 }
 
+namespace {
+
+// The directory itself: "F:\A\B\" and "F:\A\B" name the same one.
+std::string WithoutTrailingBackslash(std::string dosDir) {
+  if (dosDir.size() > 3 && (dosDir.back() == '\\' || dosDir.back() == '/')) dosDir.pop_back();
+  return dosDir;
+}
+
+}  // namespace
+
+Status Dos::SyncFileSystemOf(const std::string& dosDir) {
+  const std::string dir = WithoutTrailingBackslash(dosDir);
+  std::string hostDir;
+  ORVIK_RETURN_IF_ERROR(Resolve(dir, &hostDir));
+  int fd = -1;
+  ORVIK_RETURN_IF_ERROR(DosError(fs_.Open(hostDir, kOpenRead | kOpenDirectory, &fd), dir));
+  Status synced = DosError(fs_.SyncFileSystem(fd), dir);
+  Status closed = DosError(fs_.Close(fd), dir);
+  return synced.ok() ? closed : synced;
+}
+
+Status Dos::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {
+  const std::string dir = WithoutTrailingBackslash(dosDir);
+  std::string hostDir;
+  ORVIK_RETURN_IF_ERROR(Resolve(dir, &hostDir));
+  int fd = -1;
+  ORVIK_RETURN_IF_ERROR(DosError(fs_.Open(hostDir, kOpenRead | kOpenDirectory, &fd), dir));
+  Status measured = DosError(fs_.FreeSpace(fd, bytes), dir);
+  Status closed = DosError(fs_.Close(fd), dir);
+  return measured.ok() ? closed : measured;
+}
+
 Status Dos::DeleteIfExists(const std::string& dosPath) {
   Status deleted = Delete(dosPath);
   return deleted.IsNotFound() ? Status::Ok() : deleted;

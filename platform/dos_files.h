@@ -170,6 +170,11 @@ class Dos {
   Status CreateUnique(const std::string& dosDir, std::string* name, DosFile* file);
   // Deletes a file; kAccessDenied for a directory or a read-only file.
   Status Delete(const std::string& dosPath);
+  // Makes everything written on the file system holding the directory
+  // durable (one syncfs).
+  Status SyncFileSystemOf(const std::string& dosDir);
+  // Bytes still free for us on the file system holding the directory.
+  Status FreeSpaceOf(const std::string& dosDir, uint64_t* bytes);
   // Delete, where a file that is not there is no failure.
   Status DeleteIfExists(const std::string& dosPath);
   // Renames a file; kExists when the new name is taken (DOS never replaces).

@@ -74,6 +74,10 @@ class FaultFileSystem : public FileSystem {
     ORVIK_RETURN_IF_ERROR(Check(FsOp::kSync, Fd(fd)));
     return base_->SyncFileSystem(fd);
   }
+  Status FreeSpace(int fd, uint64_t* bytes) override {
+    ORVIK_RETURN_IF_ERROR(Check(FsOp::kStat, Fd(fd)));
+    return base_->FreeSpace(fd, bytes);
+  }
   Status Close(int fd) override {
     Status injected = Check(FsOp::kClose, Fd(fd));
     // The descriptor is released even when the close "fails", as on Linux.
@@ -150,6 +154,10 @@ class FaultFileSystem : public FileSystem {
       if (fault.op != op || fault.call != call) continue;
       if (fault.action == Fault::kCrash) Crash();
       if (fault.action != Fault::kFail) ::_exit(kExitStatus);
+      // A sweep tells a failure the program took in its stride from one
+      // that never came (the run had fewer calls) by this line.
+      std::fprintf(stderr, "ORVIK_FAULT: %s:%llu failed\n", FsOpName(op),
+                   static_cast<unsigned long long>(call));
       return StatusFromErrno(fault.error, op, subject);
     }
     return Status::Ok();

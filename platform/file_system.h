@@ -93,6 +93,9 @@ class FileSystem {
   virtual Status Truncate(int fd, uint64_t size) = 0;
   virtual Status Sync(int fd) = 0;            // fsync
   virtual Status SyncFileSystem(int fd) = 0;  // syncfs of the file system holding fd
+  // Bytes an unprivileged writer may still use on the file system holding
+  // fd (counted as a "stat" for faults).
+  virtual Status FreeSpace(int fd, uint64_t* bytes) = 0;
   virtual Status Close(int fd) = 0;
   virtual Status Lock(int fd, LockMode mode) = 0;  // flock, non-blocking; kBusy when held
 

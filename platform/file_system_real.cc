@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -144,6 +145,13 @@ class RealFileSystem : public FileSystem {
 
   Status SyncFileSystem(int fd) override {
     if (::syncfs(fd) < 0) return StatusFromErrno(errno, FsOp::kSync, FdText(fd));
+    return Status::Ok();
+  }
+
+  Status FreeSpace(int fd, uint64_t* bytes) override {
+    struct statvfs info;
+    if (::fstatvfs(fd, &info) < 0) return StatusFromErrno(errno, FsOp::kStat, FdText(fd));
+    *bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
     return Status::Ok();
   }
 

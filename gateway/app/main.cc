@@ -2,6 +2,7 @@
 // the gateway directory on its command line; one start is one run over the
 // messages queued for the gateway.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,16 @@ int main(int argc, char** argv) {
   Gateway gateway;
   gateway.platform = system->platform();
   gateway.setup.passwordArgument = system->environment().passwordArgument == "1";
+  const std::string& minimumFree = system->environment().minimumFree;
+  if (!minimumFree.empty()) {
+    if (minimumFree.find_first_not_of("0123456789") != std::string::npos ||
+        minimumFree.size() > 18) {
+      std::fprintf(stderr, "orvikgw: ORVIK_MIN_FREE=%s: not a number of bytes\n",
+                   minimumFree.c_str());
+      return 2;
+    }
+    gateway.setup.minimumFree = std::strtoull(minimumFree.c_str(), nullptr, 10);
+  }
   std::unique_ptr<StatusScreen> screen = NewStatusScreen(gateway);
   LibraryRequests requests;
   return RunGateway(gateway, requests, commandTail, system->environment().libraryPassword);

@@ -2,6 +2,7 @@
 // start-up and read by every part of the gateway.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct GatewaySetup {
   // The password program also receives the secret as its one argument
   // (ORVIK_PASSWORD_ARGUMENT=1); by default only through LIBPWD.
   bool passwordArgument = false;
+  // Free bytes the file system of IN must have before a message is taken
+  // (ORVIK_MIN_FREE); 0: 1 MB plus the message and its attachment.
+  uint64_t minimumFree = 0;
   std::string passThroughKeyword;  // first line of PASSTHRU.SMF; empty when none
   std::vector<std::string> queue;  // queued file names in OUT, at most 99
 };

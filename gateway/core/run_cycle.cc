@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "gateway/core/answer.h"
 #include "gateway/core/error_log.h"
 #include "gateway/core/gateway_command_line.h"
 #include "gateway/core/gateway_paths.h"
@@ -14,6 +15,7 @@
 #include "gateway/core/status_screen.h"
 #include "mail/netdir_table.h"
 #include "mail/queue_file.h"
+#include "mail/smf_message.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
@@ -23,6 +25,10 @@ namespace {
 
 // Code written to LIBRARY.ERR for a message set aside because runs died on it.
 constexpr int kDeadlyMessageCode = 13;
+// Free space a message needs beyond its own bytes and its attachment's.
+constexpr uint64_t kFreeReserve = 1 << 20;
+// How much of a queue file is read to find its attachment.
+constexpr size_t kHeaderPeek = 64 * 1024;
 
 // What is wrong with the message itself (a header without its end, an
 // attachment line that names no parcel, an attachment that is not there)
@@ -124,6 +130,8 @@ class RunCycle {
       gateway_.message.fileName = name;
       gateway_.display = RequestDisplay();
       gateway_.published.clear();
+      // A run without room for the answers touches nothing.
+      ORVIK_RETURN_IF_ERROR(CheckFreeSpace(name));
       current_ = name;
       takenInHand_ = false;
       std::string parcel;
@@ -146,6 +154,36 @@ class RunCycle {
       inHand_.Forget(name);
     }
     return inHand_.Finish();
+  }
+
+  Status CheckFreeSpace(const std::string& name) {
+    uint64_t need = setup_.minimumFree;
+    if (need == 0) need = kFreeReserve + QueuedBytes(name);
+    uint64_t free = 0;
+    ORVIK_RETURN_IF_ERROR(dos_.FreeSpaceOf(InDirectory(setup_), &free));
+    if (free >= need) return Status::Ok();
+    return Status::Error(StatusCode::kNoSpace, InDirectory(setup_) + ": " + std::to_string(free) +
+                                                   " bytes free, " + std::to_string(need) +
+                                                   " needed to take " + name);
+  }
+
+  // The queue file and the attachment its header names.
+  uint64_t QueuedBytes(const std::string& name) {
+    const std::string path = QueueFile(setup_, name);
+    uint64_t bytes = FileSizeOf(gateway_, path);
+    DosFile file;
+    if (!dos_.Open(path, DosAccess::kRead, DosShare::kDenyNone, &file).ok()) return bytes;
+    std::string head(kHeaderPeek, '\0');
+    size_t got = 0;
+    if (file.Read(head.data(), head.size(), &got).ok()) {
+      head.resize(got);
+      const size_t end = HeaderEnd(head);
+      const std::string parcel =
+          HeaderTextValue(head.substr(0, end == std::string::npos ? got : end), "ATTACHMENT:");
+      if (IsParcelName(parcel)) bytes += FileSizeOf(gateway_, OutParcelDirectory(setup_) + parcel);
+    }
+    (void)file.Close();
+    return bytes;
   }
 
   // The only place that deletes or renames a queue file.
@@ -192,20 +230,8 @@ class RunCycle {
   // Answers are published without a directory sync each; one sync of the
   // file systems holding IN and IPARCEL makes all their names durable.
   Status SyncAnswers() {
-    ORVIK_RETURN_IF_ERROR(SyncFileSystemOf(InDirectory(setup_)));
-    return SyncFileSystemOf(InParcelDirectory(setup_));
-  }
-
-  Status SyncFileSystemOf(std::string dosDir) {
-    if (dosDir.size() > 3 && dosDir.back() == '\\') dosDir.pop_back();
-    std::string hostDir;
-    ORVIK_RETURN_IF_ERROR(dos_.Resolve(dosDir, &hostDir));
-    FileSystem& fs = dos_.fs();
-    int fd = -1;
-    ORVIK_RETURN_IF_ERROR(fs.Open(hostDir, kOpenRead | kOpenDirectory, &fd));
-    Status synced = fs.SyncFileSystem(fd);
-    Status closed = fs.Close(fd);
-    return synced.ok() ? closed : synced;
+    ORVIK_RETURN_IF_ERROR(dos_.SyncFileSystemOf(InDirectory(setup_)));
+    return dos_.SyncFileSystemOf(InParcelDirectory(setup_));
   }
 
   Status Summary() {

@@ -142,9 +142,14 @@ Status WriteIndexListing(Gateway& gateway, const std::string& category,
   ORVIK_RETURN_IF_ERROR(
       listing.WriteLine(CatalogueTitleLine(category, gateway.platform.clock->Now())));
 
+  // A size the disk cannot tell is a failure of the run, not an empty column.
+  Status sizeFailure;
   CatalogueWriter writer(category, setup.keywordHeading, setup.descriptionHeading,
-                         [&dos, &setup](const std::string& path) {
-                           return TotalSizeOf(dos, LibraryPath(setup, path));
+                         [&dos, &setup, &sizeFailure](const std::string& path) {
+                           uint64_t bytes = 0;
+                           Status summed = TotalSizeOf(dos, LibraryPath(setup, path), &bytes);
+                           if (!summed.ok() && sizeFailure.ok()) sizeFailure = summed;
+                           return bytes;
                          });
   std::vector<std::string> lines;
   std::string pending;  // written in large pieces: a catalogue can have many thousand rows
@@ -155,6 +160,7 @@ Status WriteIndexListing(Gateway& gateway, const std::string& category,
     if (end) break;
     lines.clear();
     writer.Feed(line, &lines);
+    ORVIK_RETURN_IF_ERROR(sizeFailure);
     for (const std::string& text : lines) pending += text + "\r\n";
     if (pending.size() >= 65536) {
       ORVIK_RETURN_IF_ERROR(listing.Write(pending));

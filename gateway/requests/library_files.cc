@@ -16,6 +16,11 @@ bool HasDrive(std::string_view path) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// No such entry, or a name no DOS program could give: nothing is there.
+bool IsAbsence(const Status& status) {
+  return status.IsNotFound() || status.code() == StatusCode::kInvalidArgument;
+}
+
 }  // namespace
 
 std::string LibraryPath(const GatewaySetup& setup, std::string_view path) {
@@ -42,9 +47,7 @@ Status TargetExists(const Dos& dos, const std::string& dosPath, bool* exists) {
   if (!HasWildcards(dosPath)) return dos.Lookup(dosPath, exists);
   std::vector<DosDirEntry> entries;
   Status searched = dos.Search(dosPath, kEveryEntry, &entries);
-  if (searched.IsNotFound() || searched.code() == StatusCode::kInvalidArgument) {
-    return Status::Ok();
-  }
+  if (IsAbsence(searched)) return Status::Ok();
   ORVIK_RETURN_IF_ERROR(searched);
   *exists = !entries.empty();
   return Status::Ok();
@@ -66,13 +69,15 @@ Status CheckReadableFile(Dos& dos, const std::string& dosPath, bool* readable) {
   return Status::Ok();
 }
 
-uint64_t TotalSizeOf(const Dos& dos, const std::string& dosPath) {
-  if (dosPath.empty()) return 0;
+Status TotalSizeOf(const Dos& dos, const std::string& dosPath, uint64_t* bytes) {
+  *bytes = 0;
+  if (dosPath.empty()) return Status::Ok();
   std::vector<DosDirEntry> entries;
-  if (!dos.Search(dosPath, kEveryEntry, &entries).ok()) return 0;
-  uint64_t total = 0;
-  for (const DosDirEntry& entry : entries) total += entry.size;
-  return total;
+  Status searched = dos.Search(dosPath, kEveryEntry, &entries);
+  if (IsAbsence(searched)) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(searched);
+  for (const DosDirEntry& entry : entries) *bytes += entry.size;
+  return Status::Ok();
 }
 
 }  // namespace orvik

@@ -30,8 +30,9 @@ Status TargetExists(const Dos& dos, const std::string& dosPath, bool* exists);
 // *readable: the path names one file, without wildcards, that is there and
 // opens for reading (a directory or a pattern is not readable).
 Status CheckReadableFile(Dos& dos, const std::string& dosPath, bool* readable);
-// The total size of every entry matching the path (hidden, system and
-// directory entries included); 0 when nothing matches or the path is invalid.
-uint64_t TotalSizeOf(const Dos& dos, const std::string& dosPath);
+// *bytes: the total size of every entry matching the path (hidden, system
+// and directory entries included); 0 when nothing matches or the path is
+// invalid.
+Status TotalSizeOf(const Dos& dos, const std::string& dosPath, uint64_t* bytes);
 
 }  // namespace orvik

@@ -21,6 +21,9 @@ Status SwitchableFileSystem::Seek(int fd, int64_t offset, int whence, uint64_t* 
 Status SwitchableFileSystem::Truncate(int fd, uint64_t size) { return target_->Truncate(fd, size); }
 Status SwitchableFileSystem::Sync(int fd) { return target_->Sync(fd); }
 Status SwitchableFileSystem::SyncFileSystem(int fd) { return target_->SyncFileSystem(fd); }
+Status SwitchableFileSystem::FreeSpace(int fd, uint64_t* bytes) {
+  return target_->FreeSpace(fd, bytes);
+}
 Status SwitchableFileSystem::Close(int fd) { return target_->Close(fd); }
 Status SwitchableFileSystem::Lock(int fd, LockMode mode) { return target_->Lock(fd, mode); }
 Status SwitchableFileSystem::Stat(const std::string& path, HostFileInfo* info) {

@@ -35,6 +35,7 @@ class SwitchableFileSystem : public FileSystem {
   Status Truncate(int fd, uint64_t size) override;
   Status Sync(int fd) override;
   Status SyncFileSystem(int fd) override;
+  Status FreeSpace(int fd, uint64_t* bytes) override;
   Status Close(int fd) override;
   Status Lock(int fd, LockMode mode) override;
   Status Stat(const std::string& path, HostFileInfo* info) override;

@@ -83,11 +83,10 @@ TEST_P(TransientFailureTest, EveryRequestIsAnsweredOnceAfterAFailedRun) {
     Prepare(tree);
     ProgramResult failed = tree.RunGateway({"ORVIK_FAULT=" + fault});
     ASSERT_EQ(failed.exitStatus, 0) << fault << failed.err;
-    if (failed.out.find("\nError ") == std::string::npos &&
-        failed.out.find("Error: ") == std::string::npos) {
-      // The run has fewer such calls than n, or took the failure in its stride.
-      ranThrough = Delivered(tree) == Reference();
-      if (ranThrough) continue;
+    if (failed.err.find("ORVIK_FAULT: ") == std::string::npos) {
+      ranThrough = true;  // the run has fewer such calls than n
+      EXPECT_EQ(Delivered(tree), Reference()) << fault;
+      continue;
     }
     failedOnce = true;
     for (const std::string& name : tree.ListGatewayDirectory("OUT")) {
@@ -120,6 +119,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) {
       return std::string(info.param.op) + "_" + info.param.error;
     });
+
+// Without room on the disk of IN for what a message may make, the run ends
+// before it takes one: one LIBRARY.ERR line, the queue untouched.
+TEST(FreeSpaceTest, ARunWithoutRoomTouchesNothing) {
+  MailTree tree;
+  Prepare(tree);
+  const std::string queued = tree.ReadGatewayFile("OUT/REQUEST1");
+  ProgramResult full = tree.RunGateway({"ORVIK_MIN_FREE=999999999999999999"});
+  EXPECT_EQ(full.exitStatus, 0) << full.err;
+  EXPECT_NE(full.out.find("needed to take REQUEST1"), std::string::npos) << full.out;
+  EXPECT_EQ(tree.ListGatewayDirectory("OUT"), (std::vector<std::string>{"REQUEST1", "REQUEST2"}));
+  EXPECT_EQ(tree.ReadGatewayFile("OUT/REQUEST1"), queued);
+  EXPECT_TRUE(tree.ListGatewayDirectory("IN").empty());
+  EXPECT_TRUE(tree.ListGatewayDirectory("IPARCEL").empty());
+  EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/INHAND.DAT"));
+  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/LIBRARY.ERR"),
+            "12-21-1994    16:20:05      ERROR= 39     \r\n");
+
+  ProgramResult roomy = tree.RunGateway({"ORVIK_MIN_FREE=1"});
+  EXPECT_EQ(roomy.exitStatus, 0) << roomy.err;
+  EXPECT_EQ(Delivered(tree), Reference());
+
+  ProgramResult malformed = tree.RunGateway({"ORVIK_MIN_FREE=lots"});
+  EXPECT_EQ(malformed.exitStatus, 2);
+  EXPECT_NE(malformed.err.find("ORVIK_MIN_FREE=lots"), std::string::npos) << malformed.err;
+}
 
 }  // namespace
 }  // namespace orvik::testing
