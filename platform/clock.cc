@@ -1,9 +1,16 @@
 // The clock: ORVIK_NOW fixes the time of a whole run; otherwise local time.
 #include "platform/clock.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace orvik {
+
+int64_t Clock::ElapsedMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // ("MM-DD-YYYY HH:MM:SS") fixes the time for a whole run; otherwise local time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual DateTime Now() = 0;
+  // Milliseconds from an arbitrary start, never going back: how long
+  // something took, even when ORVIK_NOW fixes the date and time.
+  virtual int64_t ElapsedMilliseconds();
 };
 
 // Parses "MM-DD-YYYY HH:MM:SS" (day of week computed).

@@ -208,6 +208,8 @@ class Dos {
 
  private:
   friend class PendingFile;
+  friend Status TemporaryHostPath(Dos& dos, const std::string& dosDir, const std::string& tempName,
+                                  std::string* hostDir, std::string* absolute);
 
   // A DOS path taken apart: where its drive (or server) lies on the host
   // and its names below that, upper case.
@@ -284,6 +286,12 @@ class PendingFile {
                        DirectorySync directorySync = DirectorySync::kNow);
   // Removes the temporary file.
   void Abandon();
+  // Closes the file, complete, under its temporary name, without flushing
+  // it, and hands it over: *tempName receives its name in the directory it
+  // was begun in, and the file is no longer this object's to remove. Who
+  // takes it makes it durable and names it (PublishTemporary) or removes it
+  // (RemoveTemporary). Any failure abandons it.
+  Status Complete(std::string* tempName);
   bool active() const { return dos_ != nullptr; }
 
  private:
@@ -291,6 +299,17 @@ class PendingFile {
   DosFile file_;
   std::string tempHostPath_;
 };
+
+// For files handed over by PendingFile::Complete: gives the temporary file
+// tempName of dosDir the name `name`, never replacing an entry (kExists
+// then; kNotFound when the temporary is gone). Nothing is flushed.
+Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
+                        const std::string& name);
+// Removes such a temporary file; one already gone is no failure.
+Status RemoveTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName);
+// A fresh unique name for dosDir (as CreateUnique gives them), not taken
+// there now. Nothing is created.
+Status NewUniqueName(const Dos& dos, const std::string& dosDir, std::string* name);
 
 // Wildcard matching of one 8.3 name against one 8.3 pattern, as DOS does it:
 // name and extension are 8- and 3-character fields padded with blanks and

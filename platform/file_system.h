@@ -63,6 +63,8 @@ struct HostFileInfo {
   uint64_t size = 0;
   int64_t modifiedSeconds = 0;  // seconds since the epoch
   uint32_t mode = 0;            // st_mode permission bits
+  uint64_t device = 0;          // the file system holding it
+  uint64_t inode = 0;
 };
 
 struct HostDirEntry {

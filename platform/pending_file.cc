@@ -3,6 +3,7 @@
 // the directory. Until then no search and no MHS sees it; on any failure it
 // is removed, so a failed or interrupted write never leaves a half file
 // under a real name.
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
 
@@ -158,6 +159,68 @@ Status PendingFile::PublishUnique(const std::string& dosDir, std::string* name,
   }
   *name = std::move(candidate);
   return Status::Ok();
+}
+
+Status PendingFile::Complete(std::string* tempName) {
+  tempName->clear();
+  if (!active()) return NotPending();
+  Status closed = file_.Close();
+  if (!closed.ok()) {
+    Abandon();
+    return closed;
+  }
+  const size_t slash = tempHostPath_.rfind('/');
+  *tempName = tempHostPath_.substr(slash + 1);
+  tempHostPath_.clear();
+  dos_ = nullptr;
+  return Status::Ok();
+}
+
+// Where a temporary file of dosDir lies on the host (a friend of Dos).
+Status TemporaryHostPath(Dos& dos, const std::string& dosDir, const std::string& tempName,
+                         std::string* hostDir, std::string* absolute) {
+  Dos::Location where;
+  ORVIK_RETURN_IF_ERROR(dos.Locate(dosDir, &where));
+  *absolute = Dos::DosPathOf(where);
+  ORVIK_RETURN_IF_ERROR(dos.ResolveDirectory(where, hostDir));
+  // Only the names PendingFile gives: nothing else is ever renamed or removed here.
+  if (tempName.find('/') != std::string::npos || tempName.rfind("~orvik-", 0) != 0) {
+    return Status::Invalid(*absolute + ": not a temporary file name");
+  }
+  return Status::Ok();
+}
+
+Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
+                        const std::string& name) {
+  std::string hostDir, absolute;
+  ORVIK_RETURN_IF_ERROR(TemporaryHostPath(dos, dosDir, tempName, &hostDir, &absolute));
+  if (!IsValidDosName(name)) return Status::Invalid(absolute + name + ": not a valid DOS name");
+  Status renamed = dos.fs().RenameNoReplace(HostJoin(hostDir, tempName),
+                                            HostJoin(hostDir, AsciiUpperCase(name)));
+  if (renamed.code() == StatusCode::kExists) {
+    return DosFailure(StatusCode::kExists, kDosFileExists, absolute + name);
+  }
+  return DosError(renamed, absolute + name);
+}
+
+Status RemoveTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName) {
+  std::string hostDir, absolute;
+  ORVIK_RETURN_IF_ERROR(TemporaryHostPath(dos, dosDir, tempName, &hostDir, &absolute));
+  Status removed = dos.fs().Unlink(HostJoin(hostDir, tempName));
+  if (removed.IsNotFound()) return Status::Ok();
+  return DosError(removed, absolute);
+}
+
+Status NewUniqueName(const Dos& dos, const std::string& dosDir, std::string* name) {
+  const std::string dir = dosDir.empty() || dosDir.back() == '\\' ? dosDir : dosDir + "\\";
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    *name = RandomUniqueName();
+    bool exists = true;
+    ORVIK_RETURN_IF_ERROR(dos.Lookup(dir + *name, &exists));
+    if (!exists) return Status::Ok();
+  }
+  name->clear();
+  return DosFailure(StatusCode::kExists, kDosFileExists, dosDir);
 }
 
 void PendingFile::Abandon() {

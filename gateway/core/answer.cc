@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/password_mask.h"
+#include "gateway/core/run_commit.h"
 #include "gateway/core/status_screen.h"
 
 namespace orvik {
@@ -21,42 +22,58 @@ Status NotOpen() { return Status::Error(StatusCode::kInvalidArgument, "answer: n
 Answer::~Answer() { Abandon(); }
 
 // Every answer leaves the gateway as mail: whatever a request, a report or
-// an imported text holds, the access password never goes out in it.
+// an imported text holds, the access password never goes out in it. The
+// text is gathered and written in large pieces.
 Status Answer::Write(const std::string& text) {
   if (!file_.active()) return NotOpen();
-  return file_.Write(MaskPassword(gateway_->setup, text));
+  pending_ += MaskPassword(gateway_->setup, text);
+  return pending_.size() < kCopyBlock ? Status::Ok() : Flush();
 }
 
 Status Answer::WriteLine(const std::string& text) {
   if (!file_.active()) return NotOpen();
-  return file_.WriteLine(MaskPassword(gateway_->setup, text));
+  pending_ += MaskPassword(gateway_->setup, text);
+  pending_ += "\r\n";
+  return pending_.size() < kCopyBlock ? Status::Ok() : Flush();
 }
 
-void Answer::NoteAttachment(const std::string& dosPath) { attachments_.push_back(dosPath); }
+Status Answer::Flush() {
+  Status written = file_.Write(pending_);
+  pending_.clear();
+  return written;
+}
+
+void Answer::NoteAttachment(const std::string& dosDir, const std::string& name) {
+  attachments_.push_back({WithTrailingBackslash(dosDir), name});
+}
 
 Status Answer::Close(std::string* name) {
   if (!file_.active()) return NotOpen();
-  std::string published;
-  // The name is made durable with the rest of the message's answers before
-  // the request leaves OUT (one file-system sync instead of one per file).
-  Status status = file_.PublishUnique(InDirectory(gateway_->setup), &published,
-                                      PendingFile::DirectorySync::kDeferred);
+  Status status = Flush();
+  std::string tempName;
+  if (status.ok()) status = file_.Complete(&tempName);
+  std::string finalName;
+  const std::string in = InDirectory(gateway_->setup);
+  if (status.ok()) status = gateway_->commit->ReserveName(in, &finalName);
   if (!status.ok()) {
+    if (!tempName.empty()) (void)RemoveTemporary(*gateway_->platform.dos, in, tempName);
     Abandon();
     return status;
   }
+  // The answer gets its name in IN at the run's commit, with its copies.
+  gateway_->commit->Stage(in, tempName, finalName);
   attachments_.clear();
-  gateway_->published.push_back(InDirectory(gateway_->setup) + published);
-  if (name != nullptr) *name = published;
+  if (name != nullptr) *name = finalName;
   return Status::Ok();
 }
 
 void Answer::Abandon() {
+  pending_.clear();
   if (file_.active()) file_.Abandon();
   // Copies made for a message that never reaches IN would lie in IPARCEL
   // for ever; nobody else refers to them.
   if (gateway_ != nullptr) {
-    for (const std::string& path : attachments_) (void)gateway_->platform.dos->Delete(path);
+    for (const auto& [dir, copy] : attachments_) gateway_->commit->Unstage(dir, copy);
   }
   attachments_.clear();
 }
@@ -103,21 +120,26 @@ Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const s
   }
   ORVIK_RETURN_IF_ERROR(in.Close());
 
+  // The copy's name is promised now, for its answer to name it, and given
+  // at the run's commit together with the answer's own.
+  std::string tempName;
+  ORVIK_RETURN_IF_ERROR(copy.Complete(&tempName));
   std::string name;
-  ORVIK_RETURN_IF_ERROR(
-      copy.PublishUnique(targetDir, &name, PendingFile::DirectorySync::kDeferred));
-  const std::string copyPath = targetDir + name;
-  gateway.published.push_back(copyPath);
-  if (answer != nullptr) answer->NoteAttachment(copyPath);
+  Status reserved = gateway.commit->ReserveName(targetDir, &name);
+  if (!reserved.ok()) {
+    (void)RemoveTemporary(dos, targetDir, tempName);
+    return reserved;
+  }
+  gateway.commit->Stage(targetDir, tempName, name);
+  if (answer != nullptr) answer->NoteAttachment(targetDir, name);
   result->copyName = name;
 
-  // The new name exists only now; it is reported after the copy.
   Status shown = ShowStatus(gateway, "    COPY To  : " + name);
   if (shown.ok()) {
     shown = ShowStatus(
         gateway, "  Copied Attachment " + std::string(" ") + std::to_string(count) + " Bytes");
   }
-  if (!shown.ok() && answer == nullptr) (void)dos.Delete(copyPath);
+  if (!shown.ok() && answer == nullptr) gateway.commit->Unstage(targetDir, name);
   return shown;
 }
 

@@ -1,12 +1,13 @@
 // Outgoing messages. An answer is written under a temporary name that MHS
-// never takes and is published into IN under a unique eight-character name
-// only when complete; attachment copies are published into IPARCEL before
-// the message that names them. An answer that is abandoned (an error, ESC)
-// leaves nothing in IN and removes the attachment copies it had published.
+// never takes and gets its unique eight-character name in IN at the run's
+// commit (gateway/core/run_commit.h), with the attachment copies it names,
+// whose names are promised when they are made. An answer that is abandoned
+// (an error, ESC) leaves nothing in IN and drops the copies it had made.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gateway/core/gateway.h"
@@ -24,10 +25,11 @@ class Answer {
 
   Status Write(const std::string& text);
   Status WriteLine(const std::string& text);  // text + CR LF
-  // Records an attachment copy (DOS path in IPARCEL) made for this answer;
-  // it is deleted again when the answer is abandoned.
-  void NoteAttachment(const std::string& dosPath);
-  // Publishes the message into IN; *name (optional) receives its name.
+  // Records an attachment copy (name in dosDir, IPARCEL) made for this
+  // answer; it is dropped again when the answer is abandoned.
+  void NoteAttachment(const std::string& dosDir, const std::string& name);
+  // Completes the message for IN, where it appears at the run's commit
+  // (RunCommit); *name (optional) receives the name it will have.
   Status Close(std::string* name = nullptr);
   void Abandon();
   bool isOpen() const { return file_.active(); }
@@ -35,9 +37,11 @@ class Answer {
 
  private:
   friend Status OpenAnswer(Gateway& gateway, Answer* answer);
+  Status Flush();
   Gateway* gateway_ = nullptr;
   PendingFile file_;
-  std::vector<std::string> attachments_;
+  std::string pending_;                                           // text not yet written
+  std::vector<std::pair<std::string, std::string>> attachments_;  // directory, name
 };
 
 // Begins a new answer for gatewayDir IN.

@@ -12,6 +12,7 @@
 
 namespace orvik {
 
+class RunCommit;
 class StatusScreen;
 
 // Per-request values that the status screen and the log show.
@@ -29,10 +30,9 @@ struct Gateway {
   RequestDisplay display;
   int messageNumber = 0;  // 1-based number of the message in hand; 0 before the loop
   StatusScreen* screen = nullptr;
-  // DOS paths of the answers and attachment copies published into IN /
-  // IPARCEL for the message in hand; the queue file is deleted only after
-  // they are on disk.
-  std::vector<std::string> published;
+  // Where answers and attachment copies wait to be published: the run's
+  // one commit (set by the run cycle, or by a test).
+  RunCommit* commit = nullptr;
 };
 
 }  // namespace orvik

@@ -22,6 +22,7 @@ inline constexpr char kErrorLogFile[] = "LIBRARY.ERR";
 inline constexpr char kLibraryConfigFile[] = "CONFIG.LIB";
 inline constexpr char kMessageWorkFile[] = "MESSAGE.WRK";
 inline constexpr char kInHandFile[] = "INHAND.DAT";
+inline constexpr char kCommitJournalFile[] = "COMMIT.DAT";
 inline constexpr char kPasswordProgram[] = "PASSWORD.EXE";
 inline constexpr char kPasswordFile[] = "PASSWORD.DAT";
 inline constexpr char kPassThroughFile[] = "PASSTHRU.SMF";

@@ -6,15 +6,8 @@
 
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
-#include "mail/queue_file.h"
 
 namespace orvik {
-namespace {
-
-constexpr char kAnsweredMark[] = "ANSWERED";
-
-}  // namespace
-
 Status MessageInHand::Load(Dos& dos, const GatewaySetup& setup) {
   dos_ = &dos;
   path_ = PublicFile(setup, kInHandFile);
@@ -40,12 +33,9 @@ Status MessageInHand::Load(Dos& dos, const GatewaySetup& setup) {
     std::istringstream words(line);
     Entry entry;
     std::string deaths;
-    std::string mark;
-    words >> entry.name >> deaths >> mark >> entry.parcel;
+    words >> entry.name >> deaths;
     entry.name = UpperCase(entry.name);
     entry.deaths = std::atoi(deaths.c_str());
-    entry.answersOut = mark == kAnsweredMark;
-    if (!entry.answersOut || !IsParcelName(entry.parcel)) entry.parcel.clear();
     ++lineCount;
     if (!IsValidDosName(entry.name) || entry.deaths <= 0) continue;
     if (!dos.Exists(QueueFile(setup, entry.name))) continue;
@@ -75,13 +65,6 @@ int MessageInHand::DeathsOf(const std::string& name) const {
   return entry == nullptr ? 0 : entry->deaths;
 }
 
-bool MessageInHand::AnswersOut(const std::string& name, std::string* parcel) const {
-  const Entry* entry = Find(name);
-  if (entry == nullptr || !entry->answersOut) return false;
-  *parcel = entry->parcel;
-  return true;
-}
-
 Status MessageInHand::TakeInHand(const std::string& name) {
   const int deaths = DeathsOf(name);
   Forget(name);
@@ -91,21 +74,6 @@ Status MessageInHand::TakeInHand(const std::string& name) {
   entry.deaths = deaths + 1;
   entries_.insert(entries_.begin(), std::move(entry));
   return Save();
-}
-
-Status MessageInHand::NoteAnswersOut(const std::string& name, const std::string& parcel) {
-  Entry* entry = Find(name);
-  if (entry == nullptr) return Status::Ok();
-  entry->answersOut = true;
-  entry->parcel = IsParcelName(parcel) ? parcel : std::string();
-  Status saved = Save();
-  if (!saved.ok()) {
-    // Not on disk, so not true for the next run either.
-    entry->answersOut = false;
-    entry->parcel.clear();
-    changed_ = true;
-  }
-  return saved;
 }
 
 void MessageInHand::Forget(const std::string& name) {
@@ -144,12 +112,7 @@ Status MessageInHand::Save() {
   // program die, and the page cache outlives a dying process.
   std::string text;
   for (const Entry& entry : entries_) {
-    text += entry.name + " " + std::to_string(entry.deaths);
-    if (entry.answersOut) {
-      text += std::string(" ") + kAnsweredMark;
-      if (!entry.parcel.empty()) text += " " + entry.parcel;
-    }
-    text += "\r\n";
+    text += entry.name + " " + std::to_string(entry.deaths) + "\r\n";
   }
   DosFile file;
   ORVIK_RETURN_IF_ERROR(dos_->Create(path_, &file));

@@ -7,12 +7,7 @@
 // which kMaxDeaths runs ended so is set aside instead of being taken again,
 // so it cannot stop the service.
 //
-// An entry also tells when the message's answers were already published
-// before its run ended: the next run then only finishes removing it, so it
-// is never answered twice.
-//
-// One line per message: NAME COUNT, then ANSWERED and the name of its
-// attachment in OPARCEL when its answers are out.
+// One line per message: NAME COUNT.
 #pragma once
 
 #include <string>
@@ -33,16 +28,9 @@ class MessageInHand {
   Status Load(Dos& dos, const GatewaySetup& setup);
   // How many runs died while handling `name`.
   int DeathsOf(const std::string& name) const;
-  // True when the answers of `name` were published by an earlier run;
-  // *parcel then receives the name of its attachment in OPARCEL (empty
-  // when none).
-  bool AnswersOut(const std::string& name, std::string* parcel) const;
   // Notes `name` as in hand (with the runs that died on it so far) and writes
   // the record.
   Status TakeInHand(const std::string& name);
-  // Notes that the answers of `name` are published (its attachment in
-  // OPARCEL is `parcel`) and writes the record.
-  Status NoteAnswersOut(const std::string& name, const std::string& parcel);
   // Drops `name`. The record on disk is brought up to date by the next
   // TakeInHand or by Finish: until then it may still name a message that
   // has left the queue, which Load ignores.
@@ -58,8 +46,6 @@ class MessageInHand {
   struct Entry {
     std::string name;
     int deaths = 0;  // runs that ended on it, counting the run now handling it
-    bool answersOut = false;
-    std::string parcel;
   };
   Entry* Find(const std::string& name);
   const Entry* Find(const std::string& name) const;

@@ -10,6 +10,7 @@
 #include "gateway/core/message_in_hand.h"
 #include "gateway/core/message_reader.h"
 #include "gateway/core/queue_scan.h"
+#include "gateway/core/run_commit.h"
 #include "gateway/core/security_information.h"
 #include "gateway/core/stale_files.h"
 #include "gateway/core/status_screen.h"
@@ -53,7 +54,12 @@ class RunCycle {
         handler_(handler),
         setup_(gateway.setup),
         dos_(*gateway.platform.dos),
-        secret_(secret) {}
+        secret_(secret),
+        commit_(dos_, setup_),
+        callersCommit_(gateway.commit) {
+    gateway_.commit = &commit_;
+  }
+  ~RunCycle() { gateway_.commit = callersCommit_; }
 
   int Run(const std::string& commandTail) {
     std::string failure;
@@ -106,7 +112,12 @@ class RunCycle {
     if (gateway_.platform.console != nullptr) {
       gateway_.platform.console->screen().cursorVisible = false;
     }
-    // Whatever a killed run left half-written is of no use to anybody.
+    // A commit a killed run left unfinished goes first: its files still
+    // carry their temporary names.
+    bool finished = false;
+    ORVIK_RETURN_IF_ERROR(commit_.FinishInterrupted(&finished));
+    if (finished) ORVIK_RETURN_IF_ERROR(ShowStatus(gateway_, "  Finished an earlier run's commit"));
+    // Whatever else a killed run left half-written is of no use to anybody.
     ORVIK_RETURN_IF_ERROR(RemoveStaleFiles(gateway_));
 
     ORVIK_RETURN_IF_ERROR(ScanQueue(gateway_));
@@ -123,21 +134,18 @@ class RunCycle {
 
   Status ServeQueue() {
     const std::vector<std::string> queue = setup_.queue;
+    commit_.StartTimer(gateway_.platform.clock->ElapsedMilliseconds());
     for (size_t i = 0; i < queue.size(); ++i) {
       const std::string& name = queue[i];
       gateway_.messageNumber = static_cast<int>(i + 1);
       gateway_.message = InboundMessage();
       gateway_.message.fileName = name;
       gateway_.display = RequestDisplay();
-      gateway_.published.clear();
       // A run without room for the answers touches nothing.
       ORVIK_RETURN_IF_ERROR(CheckFreeSpace(name));
       current_ = name;
       takenInHand_ = false;
-      std::string parcel;
-      if (inHand_.AnswersOut(name, &parcel)) {
-        ORVIK_RETURN_IF_ERROR(FinishAnswered(name, parcel));
-      } else if (inHand_.DeathsOf(name) >= kMaxDeaths) {
+      if (inHand_.DeathsOf(name) >= kMaxDeaths) {
         ORVIK_RETURN_IF_ERROR(SetAsideDeadly(name));
       } else {
         ORVIK_RETURN_IF_ERROR(inHand_.TakeInHand(name));
@@ -148,11 +156,15 @@ class RunCycle {
         // A message without any request keeps the decision "set aside".
         Disposition disposition = Disposition::kSetAside;
         ORVIK_RETURN_IF_ERROR(ProcessMessage(gateway_, handler_, name, &disposition));
-        ORVIK_RETURN_IF_ERROR(Dispose(name, disposition));
+        // Carried out at the commit, once its answers are on disk.
+        commit_.EndMessage(name, disposition, gateway_.message.attachmentFile);
       }
       current_.clear();
       inHand_.Forget(name);
+      // A long run does not hold back the answers of its first messages.
+      ORVIK_RETURN_IF_ERROR(commit_.CommitIfDue(gateway_.platform.clock->ElapsedMilliseconds()));
     }
+    ORVIK_RETURN_IF_ERROR(commit_.Commit());
     return inHand_.Finish();
   }
 
@@ -186,35 +198,6 @@ class RunCycle {
     return bytes;
   }
 
-  // The only place that deletes or renames a queue file.
-  Status Dispose(const std::string& name, Disposition disposition) {
-    if (!gateway_.published.empty()) {
-      // From here on the message must never be answered again, whatever
-      // fails: the next run would only finish what this one began.
-      ORVIK_RETURN_IF_ERROR(inHand_.NoteAnswersOut(name, gateway_.message.attachmentFile));
-      // The request leaves the queue only once its answers are on disk.
-      ORVIK_RETURN_IF_ERROR(SyncAnswers());
-    }
-    if (disposition == Disposition::kSetAside) return SetAside(name);
-    return RemoveHandled(name, gateway_.message.attachmentFile);
-  }
-
-  Status RemoveHandled(const std::string& name, const std::string& parcel) {
-    ORVIK_RETURN_IF_ERROR(dos_.Delete(QueueFile(setup_, name)));
-    // Its attachment has no other use: MHS leaves it in OPARCEL for us.
-    if (parcel.empty() || !IsParcelName(parcel)) return Status::Ok();
-    return dos_.DeleteIfExists(OutParcelDirectory(setup_) + parcel);
-  }
-
-  // A message whose answers an earlier run published before it ended: the
-  // answers are made durable and the message removed, unanswered this time.
-  Status FinishAnswered(const std::string& name, const std::string& parcel) {
-    ORVIK_RETURN_IF_ERROR(
-        ShowStatus(gateway_, "  Message " + name + " was answered by an earlier run"));
-    ORVIK_RETURN_IF_ERROR(SyncAnswers());
-    return RemoveHandled(name, parcel);
-  }
-
   Status SetAside(const std::string& name) {
     return SetAsideQueueFile(dos_, QueueFile(setup_, name));
   }
@@ -225,13 +208,6 @@ class RunCycle {
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway_, "  " + why));
     ORVIK_RETURN_IF_ERROR(AppendErrorLine(gateway_, kDeadlyMessageCode, why));
     return SetAside(name);
-  }
-
-  // Answers are published without a directory sync each; one sync of the
-  // file systems holding IN and IPARCEL makes all their names durable.
-  Status SyncAnswers() {
-    ORVIK_RETURN_IF_ERROR(dos_.SyncFileSystemOf(InDirectory(setup_)));
-    return dos_.SyncFileSystemOf(InParcelDirectory(setup_));
   }
 
   Status Summary() {
@@ -250,7 +226,10 @@ class RunCycle {
 
   // ESC: the message in hand stays queued, untouched, for the next run.
   int Cancelled() {
+    commit_.WithdrawMessage();
     if (!current_.empty() && takenInHand_) inHand_.Release(current_);
+    // What the messages before it made goes out.
+    (void)commit_.Commit();
     (void)inHand_.Finish();
     RestoreScreen(gateway_);
     return 0;
@@ -270,24 +249,17 @@ class RunCycle {
         inHand_.Forget(current_);
       } else if (IsFaultOfTheMessage(failure) && SetAside(current_).ok()) {
         inHand_.Forget(current_);
-      } else {
-        // The message stays queued, and its entry counts this run as one
-        // that ended on it, as a crash would. Unless the entry says its
-        // answers are out, the next run answers it again: what this run
-        // published for it is withdrawn first (MHS takes nothing from IN
-        // while the gateway runs).
-        std::string parcel;
-        if (!inHand_.AnswersOut(current_, &parcel)) WithdrawPublished();
       }
+      // Otherwise the message stays queued, and its entry counts this run
+      // as one that ended on it, as a crash would.
     }
+    // Nothing the message in hand made goes out; what the messages before
+    // it made does.
+    commit_.WithdrawMessage();
+    (void)commit_.Commit();
     (void)inHand_.Finish();
     RestoreScreen(gateway_);
     return 0;
-  }
-
-  void WithdrawPublished() {
-    for (const std::string& path : gateway_.published) (void)dos_.DeleteIfExists(path);
-    gateway_.published.clear();
   }
 
   bool PublicHoldsAFile() {
@@ -311,6 +283,8 @@ class RunCycle {
   MessageInHand inHand_;
   std::string current_;       // queue file in hand; empty outside the loop
   bool takenInHand_ = false;  // current_ was noted in the record by this run
+  RunCommit commit_;
+  RunCommit* callersCommit_;  // what gateway.commit pointed at before the run
 };
 
 }  // namespace

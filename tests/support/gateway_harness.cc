@@ -82,6 +82,8 @@ GatewayHarness::GatewayHarness(const MailTree& tree, const std::string& now)
   gateway_.platform.console = console_.get();
   gateway_.platform.shell = shell_.get();
   screen_ = NewStatusScreen(gateway_);
+  commit_ = std::make_unique<RunCommit>(*dos_, gateway_.setup);
+  gateway_.commit = commit_.get();
   screen_->plainLine = [this](const std::string& line) { statusLines.push_back(line); };
 }
 
@@ -115,6 +117,11 @@ void GatewayHarness::UseFileSystem(FileSystem* fs) {
 
 bool GatewayHarness::Showed(const std::string& line) const {
   return std::find(statusLines.begin(), statusLines.end(), line) != statusLines.end();
+}
+
+Status GatewayHarness::PublishAnswers() {
+  commit_->EndMessage("", Disposition::kHandled, "");
+  return commit_->Commit();
 }
 
 }  // namespace orvik::testing

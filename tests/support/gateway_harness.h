@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gateway/core/gateway.h"
+#include "gateway/core/run_commit.h"
 #include "gateway/core/status_screen_state.h"
 #include "gateway/requests/dispatch.h"
 #include "platform/clock.h"
@@ -69,6 +70,9 @@ class GatewayHarness {
   Console& console() { return *console_; }
   // The handler orvikgw runs the cycle with: the file library and the lists.
   MessageHandler& requests() { return requests_; }
+  // Gives the answers and copies closed so far their names in IN and
+  // IPARCEL, as the run's commit does.
+  Status PublishAnswers();
 
   // Fills the setup as start-up does for the tree (directories, gateway
   // name, host, administrator), without running any of start-up.
@@ -98,6 +102,7 @@ class GatewayHarness {
   std::unique_ptr<CommandInterpreter> shell_;
   Gateway gateway_;
   std::unique_ptr<StatusScreen> screen_;
+  std::unique_ptr<RunCommit> commit_;
   LibraryRequests requests_;
 };
 

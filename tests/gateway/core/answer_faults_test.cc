@@ -104,40 +104,6 @@ const KillCase kKillCases[] = {
     {"sync", "exit", true},     {"sync", "crash", false},
 };
 
-// Faults the sweeps found in the gateway, left to the gateway's owner: at
-// these calls a sweep lets that one fault pass, and KnownFaultTest shows it
-// and is skipped with the reason. Remove an entry once it is fixed.
-enum class Found { kOrphanAttachment, kAnsweredTwice };
-struct KnownFault {
-  const char* op;
-  const char* what;
-  int first, last;  // the calls of op at which it shows
-  Found found;
-  const char* reason;
-};
-constexpr const char* kOrphanCopy =
-    "killed after the catalogue copy has its name in IPARCEL and before the answer has its name "
-    "in IN: no run removes the copy";
-constexpr const char* kAnsweredAgain =
-    "killed after the answer is in IN and while the run notes that the answers are out: the "
-    "note is lost and the next run answers the request again";
-const KnownFault kKnownFaults[] = {
-    {"write", "exit", 19, 30, Found::kOrphanAttachment, kOrphanCopy},
-    {"rename", "exit", 2, 2, Found::kOrphanAttachment, kOrphanCopy},
-    {"sync", "exit", 2, 2, Found::kOrphanAttachment, kOrphanCopy},
-    {"write", "exit", 31, 31, Found::kAnsweredTwice, kAnsweredAgain},
-};
-
-bool IsKnown(const KillCase& kill, int n, Found found) {
-  for (const KnownFault& known : kKnownFaults) {
-    if (std::string(known.op) == kill.op && std::string(known.what) == kill.what &&
-        known.first <= n && n <= known.last && known.found == found) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Attachments in IPARCEL that no answer in IN (or more than one) names.
 std::vector<std::string> Orphans(const MailTree& tree) {
   std::map<std::string, int> owners;
@@ -190,16 +156,12 @@ TEST_P(KilledAnswerTest, KilledAtEveryCall) {
     const size_t answers = Visible(tree.ListGatewayDirectory("IN")).size();
     // A request left in OUT is answered by the next run unless its answers
     // were already out, which that run only finishes.
-    if (answers <= 1 || !IsKnown(kill, n, Found::kAnsweredTwice)) {
-      EXPECT_EQ(answers, std::max<size_t>(answersBefore, requestLeft ? 1 : 0)) << why;
-      EXPECT_EQ(answers, 1u) << why << ": not answered exactly once";
-    }
+    EXPECT_EQ(answers, std::max<size_t>(answersBefore, requestLeft ? 1 : 0)) << why;
+    EXPECT_EQ(answers, 1u) << why << ": not answered exactly once";
     CheckNothingPartial(tree, reference, why);
     const std::vector<std::string> orphans = Orphans(tree);
-    if (orphans.empty() || !IsKnown(kill, n, Found::kOrphanAttachment)) {
-      EXPECT_TRUE(orphans.empty())
-          << why << ": orphan attachments " << ::testing::PrintToString(orphans);
-    }
+    EXPECT_TRUE(orphans.empty()) << why << ": orphan attachments "
+                                 << ::testing::PrintToString(orphans);
   }
   EXPECT_TRUE(ranThrough);
   if (kill.diesWhileWriting) {
@@ -211,37 +173,6 @@ TEST_P(KilledAnswerTest, KilledAtEveryCall) {
 INSTANTIATE_TEST_SUITE_P(Operations, KilledAnswerTest, ::testing::ValuesIn(kKillCases),
                          [](const auto& info) {
                            return std::string(info.param.op) + "_" + info.param.what;
-                         });
-
-void PrintTo(const KnownFault& c, std::ostream* os) {
-  *os << c.op << ":" << c.first << "-" << c.last << ":" << c.what;
-}
-
-// Whether the fault shows when a run killed by `spec` is followed by a clean run.
-bool Shows(const std::string& spec, Found found) {
-  MailTree tree;
-  Prepare(tree);
-  if (tree.RunGateway({"ORVIK_FAULT=" + spec}).exitStatus != 99) return false;
-  tree.RunGateway();
-  if (found == Found::kOrphanAttachment) return !Orphans(tree).empty();
-  return Visible(tree.ListGatewayDirectory("IN")).size() > 1;
-}
-
-class KnownFaultTest : public ::testing::TestWithParam<KnownFault> {};
-
-TEST_P(KnownFaultTest, StillToBeFixed) {
-  const KnownFault& fault = GetParam();
-  for (int n = fault.first; n <= fault.last; ++n) {
-    const std::string spec = std::string(fault.op) + ":" + std::to_string(n) + ":" + fault.what;
-    EXPECT_TRUE(Shows(spec, fault.found)) << spec << ": gone; remove it from kKnownFaults";
-  }
-  GTEST_SKIP() << fault.reason;
-}
-
-INSTANTIATE_TEST_SUITE_P(Gateway, KnownFaultTest, ::testing::ValuesIn(kKnownFaults),
-                         [](const auto& info) {
-                           return std::string(info.param.op) + "_" + info.param.what + "_" +
-                                  std::to_string(info.param.first);
                          });
 
 // How a sweep fails the Nth call of one kind of operation, and how the run

@@ -56,9 +56,11 @@ TEST_F(AnswerTest, AnswerAppearsInInOnlyWhenClosed) {
   std::string name;
   ASSERT_TRUE(answer.Close(&name).ok());
   EXPECT_TRUE(IsUniqueName(name)) << name;
+  // Closed, it waits under its temporary name for the run's commit.
+  EXPECT_TRUE(VisibleNames(In()).empty());
+  ASSERT_TRUE(harness_.PublishAnswers().ok());
   EXPECT_EQ(In(), std::vector<std::string>{name});
   EXPECT_EQ(tree_.ReadGatewayFile("IN/" + name), "SMF-70\r\nTo: joe @ hq\r\n");
-  EXPECT_EQ(gateway().published.size(), 1u);
 }
 
 TEST_F(AnswerTest, TwoAnswersGetTwoFiles) {
@@ -82,10 +84,14 @@ TEST_F(AnswerTest, AbandonedAnswerLeavesNothing) {
     ASSERT_TRUE(CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\LIBRARY.LST",
                                  tree_.GatewayDirDos() + "IPARCEL", &copy, &answer)
                     .ok());
-    EXPECT_EQ(InParcel(), std::vector<std::string>{copy.copyName});
+    // Made, but named only at the commit.
+    EXPECT_TRUE(IsUniqueName(copy.copyName)) << copy.copyName;
+    EXPECT_EQ(InParcel().size(), 1u);
+    EXPECT_TRUE(VisibleNames(InParcel()).empty());
     ASSERT_TRUE(answer.WriteLine("Attachment: " + copy.copyName).ok());
     // The answer goes out of scope unclosed, as on the error path or ESC.
   }
+  ASSERT_TRUE(harness_.PublishAnswers().ok());
   EXPECT_TRUE(In().empty());
   EXPECT_TRUE(InParcel().empty());
 }
@@ -97,8 +103,8 @@ TEST_F(AnswerTest, WriteFailuresPublishNothing) {
   };
   const Case cases[] = {
       {"write:1:ENOSPC", StatusCode::kNoSpace},  // while writing the text
-      {"sync:1:EIO", StatusCode::kIoError},      // while flushing it to disk
-      {"rename:1:EIO", StatusCode::kIoError},    // while giving it its name
+      {"close:1:EIO", StatusCode::kIoError},     // while closing it
+      {"sync:1:EIO", StatusCode::kIoError},      // while the commit flushes it to disk
   };
   for (const Case& c : cases) {
     Answer answer;
@@ -106,16 +112,17 @@ TEST_F(AnswerTest, WriteFailuresPublishNothing) {
     harness_.InjectFaults(c.faults);
     Status status = answer.WriteLine("SMF-70");
     if (status.ok()) status = answer.Close();
+    if (status.ok()) status = harness_.PublishAnswers();
     harness_.InjectFaults("");
     EXPECT_EQ(status.code(), c.code) << c.faults;
     answer.Abandon();
-    EXPECT_TRUE(In().empty()) << c.faults;
+    EXPECT_TRUE(VisibleNames(In()).empty()) << c.faults;
   }
 }
 
 TEST_F(AnswerTest, CopyFailuresLeaveIparcelEmpty) {
   tree_.WriteGatewayFile("PUBLIC/BIG.DAT", std::string(200000, 'b'));
-  for (const char* faults : {"write:2:ENOSPC", "read:2:EIO", "sync:1:EIO"}) {
+  for (const char* faults : {"write:2:ENOSPC", "read:2:EIO", "close:1:EIO"}) {
     harness_.InjectFaults(faults);
     UniqueCopy copy;
     Status status = CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\BIG.DAT",
@@ -161,6 +168,7 @@ TEST_F(AnswerTest, CopyToUniqueFileNamesAndCounts) {
   const std::string first = copy.copyName;
   EXPECT_EQ(copy.sourceName, "REPORT.TXT");
   EXPECT_TRUE(IsUniqueName(first)) << first;
+  ASSERT_TRUE(harness_.PublishAnswers().ok());
   EXPECT_EQ(tree_.ReadGatewayFile("IPARCEL/" + first), big);
   EXPECT_TRUE(harness_.Showed("    COPY From: REPORT.TXT"));
   EXPECT_TRUE(harness_.Showed("    COPY To  : " + first));
@@ -171,12 +179,14 @@ TEST_F(AnswerTest, CopyToUniqueFileNamesAndCounts) {
                   .ok());
   const std::string second = copy.copyName;
   EXPECT_NE(first, second);
+  ASSERT_TRUE(harness_.PublishAnswers().ok());
   EXPECT_EQ(tree_.ReadGatewayFile("IPARCEL/" + first), big);
 
   ASSERT_TRUE(
       CopyToUniqueFile(gateway(), tree_.GatewayDirDos() + "PUBLIC\\EMPTY.TXT", parcels, &copy)
           .ok());
   const std::string empty = copy.copyName;
+  ASSERT_TRUE(harness_.PublishAnswers().ok());
   EXPECT_EQ(tree_.ReadGatewayFile("IPARCEL/" + empty), "");
   EXPECT_TRUE(harness_.Showed("  Copied Attachment  0 Bytes"));
 

@@ -120,6 +120,72 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.op) + "_" + info.param.error;
     });
 
+// A run over several requests killed at every call of a kind, as a kill
+// (writes kept) or a power cut (what was not durable lost) ends it, among
+// them the renames of its commit: the next run answers every request exactly
+// once and leaves no temporary, no orphan copy and no journal.
+struct KillCase {
+  const char* op;
+  const char* what;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.op << ":N:" << c.what; }
+
+class KilledRunTest : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledRunTest, EveryRequestIsAnsweredOnceAfterTheRunDied) {
+  const KillCase& c = GetParam();
+  ASSERT_EQ(Reference().size(), 2u);
+  bool died = false;
+  bool ranThrough = false;
+  bool finishedACommit = false;
+  for (int n = 1; n <= 400 && !ranThrough; ++n) {
+    const std::string fault = std::string(c.op) + ":" + std::to_string(n) + ":" + c.what;
+    MailTree tree;
+    Prepare(tree);
+    ProgramResult killed = tree.RunGateway({"ORVIK_FAULT=" + fault});
+    if (killed.exitStatus == 0) {
+      ranThrough = true;  // the run has fewer such calls than n
+      continue;
+    }
+    ASSERT_EQ(killed.exitStatus, 99) << fault << killed.err;
+    died = true;
+    // Whatever MHS could take now is whole and answered once.
+    const std::vector<std::string> early = Delivered(tree);
+    for (const std::string& answer : early) {
+      EXPECT_EQ(std::count(Reference().begin(), Reference().end(), answer), 1) << fault;
+    }
+
+    ProgramResult next = tree.RunGateway();
+    EXPECT_EQ(next.exitStatus, 0) << fault << next.err;
+    finishedACommit |= next.out.find("  Finished an earlier run's commit\n") != std::string::npos;
+    EXPECT_TRUE(tree.ListGatewayDirectory("OUT").empty()) << fault;
+    EXPECT_EQ(Delivered(tree), Reference()) << fault;
+    for (const char* dir : {"IN", "IPARCEL", "PUBLIC"}) {
+      std::vector<std::string> all = tree.ListGatewayDirectory(dir);
+      EXPECT_EQ(Visible(all), all) << fault << ": temporary files left in " << dir;
+    }
+    EXPECT_EQ(tree.ListGatewayDirectory("IPARCEL").size(), 2u) << fault << ": orphan copies";
+    EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/COMMIT.DAT")) << fault;
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_TRUE(died);
+  EXPECT_TRUE(ranThrough);
+  // Killed among the commit's renames or deletions, the next run finishes it.
+  if (std::string(c.op) == "rename" || std::string(c.op) == "unlink") {
+    EXPECT_TRUE(finishedACommit);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, KilledRunTest,
+                         ::testing::Values(KillCase{"write", "exit"}, KillCase{"write", "crash"},
+                                           KillCase{"sync", "exit"}, KillCase{"sync", "crash"},
+                                           KillCase{"rename", "exit"}, KillCase{"rename", "crash"},
+                                           KillCase{"unlink", "exit"}, KillCase{"unlink", "crash"}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                           return std::string(info.param.op) + "_" + info.param.what;
+                         });
+
 // Without room on the disk of IN for what a message may make, the run ends
 // before it takes one: one LIBRARY.ERR line, the queue untouched.
 TEST(FreeSpaceTest, ARunWithoutRoomTouchesNothing) {

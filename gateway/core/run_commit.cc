@@ -1,0 +1,211 @@
+#include "gateway/core/run_commit.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "common/whole_file.h"
+#include "gateway/core/gateway_paths.h"
+#include "mail/queue_file.h"
+
+namespace orvik {
+namespace {
+
+// Journal lines, fields separated by tabs (no DOS name holds one).
+constexpr char kRenameEntry[] = "RENAME";
+constexpr char kDeleteEntry[] = "DELETE";
+constexpr char kSetAsideEntry[] = "SETASIDE";
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(
+        line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+}  // namespace
+
+RunCommit::~RunCommit() {
+  for (const Staged& file : inHand_) Remove(file);
+  // Once the journal is on disk its files are the next start's to name.
+  if (!journalWritten_) {
+    for (const Staged& file : finished_) Remove(file);
+  }
+}
+
+void RunCommit::Remove(const Staged& file) {
+  (void)RemoveTemporary(dos_, file.dosDir, file.tempName);
+}
+
+Status RunCommit::ReserveName(const std::string& dosDir, std::string* name) {
+  const std::string dir = WithTrailingBackslash(dosDir);
+  for (;;) {
+    ORVIK_RETURN_IF_ERROR(NewUniqueName(dos_, dir, name));
+    if (reserved_.insert(UpperCase(dir) + *name).second) return Status::Ok();
+  }
+}
+
+void RunCommit::Stage(const std::string& dosDir, const std::string& tempName,
+                      const std::string& name) {
+  inHand_.push_back({WithTrailingBackslash(dosDir), tempName, name, false});
+}
+
+void RunCommit::Unstage(const std::string& dosDir, const std::string& name) {
+  const std::string dir = WithTrailingBackslash(dosDir);
+  for (auto it = inHand_.begin(); it != inHand_.end(); ++it) {
+    if (it->dosDir != dir || it->name != name) continue;
+    Remove(*it);
+    reserved_.erase(UpperCase(dir) + name);
+    inHand_.erase(it);
+    return;
+  }
+}
+
+void RunCommit::EndMessage(const std::string& queueName, Disposition disposition,
+                           const std::string& parcel) {
+  finished_.insert(finished_.end(), inHand_.begin(), inHand_.end());
+  inHand_.clear();
+  if (queueName.empty()) return;
+  done_.push_back({queueName, disposition, IsParcelName(parcel) ? parcel : std::string(), false});
+}
+
+void RunCommit::WithdrawMessage() {
+  for (const Staged& file : inHand_) {
+    Remove(file);
+    reserved_.erase(UpperCase(file.dosDir) + file.name);
+  }
+  inHand_.clear();
+}
+
+Status RunCommit::SyncFileSystems() {
+  // One sync per file system: IN and IPARCEL are mostly on one.
+  std::vector<uint64_t> synced;
+  std::vector<std::string> dirs;
+  for (const Staged& file : finished_) {
+    if (std::find(dirs.begin(), dirs.end(), file.dosDir) == dirs.end()) dirs.push_back(file.dosDir);
+  }
+  for (const std::string& dir : dirs) {
+    std::string hostDir;
+    HostFileInfo info;
+    ORVIK_RETURN_IF_ERROR(dos_.Resolve(dir.substr(0, dir.size() - 1), &hostDir, &info));
+    if (std::find(synced.begin(), synced.end(), info.device) != synced.end()) continue;
+    ORVIK_RETURN_IF_ERROR(dos_.SyncFileSystemOf(dir));
+    synced.push_back(info.device);
+  }
+  return Status::Ok();
+}
+
+Status RunCommit::WriteJournal() {
+  std::string text;
+  for (const Staged& file : finished_) {
+    text += std::string(kRenameEntry) + "\t" + file.dosDir + "\t" + file.tempName + "\t" +
+            file.name + "\r\n";
+  }
+  for (const Done& done : done_) {
+    if (done.disposition == Disposition::kHandled) {
+      text += std::string(kDeleteEntry) + "\t" + done.queueName + "\t" + done.parcel + "\r\n";
+    } else {
+      text += std::string(kSetAsideEntry) + "\t" + done.queueName + "\r\n";
+    }
+  }
+  PendingFile journal;
+  ORVIK_RETURN_IF_ERROR(journal.Begin(dos_, PublicDirectory(setup_)));
+  ORVIK_RETURN_IF_ERROR(journal.Write(text));
+  // Flushed, named and its directory flushed: on disk before any rename.
+  ORVIK_RETURN_IF_ERROR(journal.Publish(PublicFile(setup_, kCommitJournalFile)));
+  journalWritten_ = true;
+  return Status::Ok();
+}
+
+Status RunCommit::Dispose(const Done& done) {
+  const std::string queueFile = QueueFile(setup_, done.queueName);
+  if (done.disposition == Disposition::kSetAside) {
+    bool queued = false;
+    ORVIK_RETURN_IF_ERROR(dos_.Lookup(queueFile, &queued));
+    return queued ? SetAsideQueueFile(dos_, queueFile) : Status::Ok();
+  }
+  ORVIK_RETURN_IF_ERROR(dos_.DeleteIfExists(queueFile));
+  // Its attachment has no other use: MHS leaves it in OPARCEL for us.
+  if (done.parcel.empty()) return Status::Ok();
+  return dos_.DeleteIfExists(OutParcelDirectory(setup_) + done.parcel);
+}
+
+Status RunCommit::Commit() {
+  if (finished_.empty() && done_.empty()) return Status::Ok();
+  if (!journalWritten_) {
+    ORVIK_RETURN_IF_ERROR(SyncFileSystems());
+    ORVIK_RETURN_IF_ERROR(WriteJournal());
+  }
+  for (Staged& file : finished_) {
+    if (file.named) continue;
+    ORVIK_RETURN_IF_ERROR(PublishTemporary(dos_, file.dosDir, file.tempName, file.name));
+    file.named = true;
+  }
+  ORVIK_RETURN_IF_ERROR(SyncFileSystems());
+  for (Done& done : done_) {
+    if (done.disposed) continue;
+    ORVIK_RETURN_IF_ERROR(Dispose(done));
+    done.disposed = true;
+  }
+  ORVIK_RETURN_IF_ERROR(dos_.DeleteIfExists(PublicFile(setup_, kCommitJournalFile)));
+  for (const Staged& file : finished_) reserved_.erase(UpperCase(file.dosDir) + file.name);
+  finished_.clear();
+  done_.clear();
+  journalWritten_ = false;
+  return Status::Ok();
+}
+
+Status RunCommit::CommitIfDue(int64_t now) {
+  if (now - lastCommit_ < kCommitIntervalMilliseconds) return Status::Ok();
+  lastCommit_ = now;
+  return Commit();
+}
+
+Status RunCommit::FinishInterrupted(bool* finished) {
+  *finished = false;
+  const std::string path = PublicFile(setup_, kCommitJournalFile);
+  bool exists = false;
+  ORVIK_RETURN_IF_ERROR(dos_.Lookup(path, &exists));
+  if (!exists) return Status::Ok();
+  std::string text;
+  ORVIK_RETURN_IF_ERROR(ReadWholeFile(dos_, path, &text));
+  finished_.clear();
+  done_.clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> fields = SplitTabs(line);
+    if (fields[0] == kRenameEntry && fields.size() == 4) {
+      finished_.push_back({fields[1], fields[2], fields[3], false});
+    } else if (fields[0] == kDeleteEntry && fields.size() == 3 && IsValidDosName(fields[1])) {
+      done_.push_back({fields[1], Disposition::kHandled,
+                       IsParcelName(fields[2]) ? fields[2] : std::string(), false});
+    } else if (fields[0] == kSetAsideEntry && fields.size() == 2 && IsValidDosName(fields[1])) {
+      done_.push_back({fields[1], Disposition::kSetAside, std::string(), false});
+    }
+  }
+  journalWritten_ = true;
+  *finished = true;
+  for (Staged& file : finished_) {
+    Status named = PublishTemporary(dos_, file.dosDir, file.tempName, file.name);
+    // Named before the run ended (the temporary is gone), or named and its
+    // temporary left: the file with its final name is the whole one.
+    if (named.code() == StatusCode::kExists) {
+      ORVIK_RETURN_IF_ERROR(RemoveTemporary(dos_, file.dosDir, file.tempName));
+    } else if (!named.IsNotFound()) {
+      ORVIK_RETURN_IF_ERROR(named);
+    }
+    file.named = true;
+  }
+  return Commit();
+}
+
+}  // namespace orvik
