@@ -31,14 +31,11 @@ Status WriteLogEntry(Gateway& gateway, DosFile* log) {
       // A direct request carries the access password in its subject.
       "   Msg Subject: " + MaskPassword(setup, message.request),
   };
-  for (const std::string& line : lines) {
-    Status written = log->WriteLine(line);
-    if (!written.ok()) {
-      (void)log->Close();
-      return written;
-    }
-  }
-  return Status::Ok();
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  Status written = log->Write(text);
+  if (!written.ok()) (void)log->Close();
+  return written;
 }
 
 }  // namespace orvik

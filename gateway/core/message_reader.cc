@@ -15,6 +15,7 @@
 #include "mail/address_forms.h"
 #include "mail/smf_message.h"
 #include "platform/dos_files.h"
+#include "platform/file_system.h"
 
 namespace orvik {
 namespace {
@@ -51,11 +52,20 @@ Status ReadHeader(DosFile& file, InboundMessage& message, uint64_t* textStart) {
 // Copies the message text line by line into MESSAGE.WRK.
 Status CopyMessageText(Gateway& gateway, DosFile& file, uint64_t textStart) {
   InboundMessage& message = gateway.message;
-  DosFile work;
-  ORVIK_RETURN_IF_ERROR(
-      gateway.platform.dos->Create(PublicFile(gateway.setup, kMessageWorkFile), &work));
+  Dos& dos = *gateway.platform.dos;
+  const std::string workPath = PublicFile(gateway.setup, kMessageWorkFile);
   uint64_t size = 0;
   ORVIK_RETURN_IF_ERROR(file.Size(&size));
+  if (textStart >= size) {
+    // No text: an empty work file from the message before is left as it is.
+    std::string hostPath;
+    HostFileInfo info;
+    if (dos.Resolve(workPath, &hostPath, &info).ok() && info.isRegular && info.size == 0) {
+      return Status::Ok();
+    }
+  }
+  DosFile work;
+  ORVIK_RETURN_IF_ERROR(dos.Create(workPath, &work));
   if (textStart < size) {
     TextLineReader reader;
     reader.Start(&file);

@@ -213,5 +213,48 @@ TEST_F(RunCycleTest, AnswersAreOnDiskBeforeTheRequestLeavesTheQueue) {
       << "nothing was flushed between publishing the answer and deleting the request";
 }
 
+// A clock whose every look at the time finds `step` milliseconds passed.
+class HurriedClock : public Clock {
+ public:
+  explicit HurriedClock(int64_t step) : step_(step) {}
+  DateTime Now() override { return DateTime{1994, 12, 21, 16, 20, 5, 3}; }
+  int64_t ElapsedMilliseconds() override { return now_ += step_; }
+
+ private:
+  int64_t step_;
+  int64_t now_ = 0;
+};
+
+// The whole run is one commit; a long one commits every two seconds, so the
+// answers of its first messages do not wait for the last.
+TEST(RunCycleCommitTest, OneCommitPerRunAndOneEveryTwoSecondsOfALongOne) {
+  struct Case {
+    int64_t step;
+    long publishedBeforeTheFirstRequestLeaves;
+  } cases[] = {{1, 3}, {3000, 1}};
+  for (const Case& c : cases) {
+    MailTree tree;
+    tree.InstallKitFiles();
+    for (const char* name : {"AAA", "BBB", "CCC"}) {
+      tree.QueueMessage(name, {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: HELP"}, "");
+    }
+    GatewayHarness harness(tree);
+    HurriedClock clock(c.step);
+    harness.gateway().platform.clock = &clock;
+    RecordingFileSystem recording(&harness.realFileSystem());
+    harness.UseFileSystem(&recording);
+    ASSERT_EQ(RunGateway(harness.gateway(), harness.requests(), tree.GatewayDirDos(), ""), 0);
+    harness.UseFileSystem(nullptr);
+    EXPECT_EQ(tree.ListGatewayDirectory("IN").size(), 3u) << c.step;
+    EXPECT_TRUE(tree.ListGatewayDirectory("OUT").empty()) << c.step;
+    const std::vector<std::string>& events = recording.events;
+    EXPECT_EQ(std::count(events.begin(), events.end(), "publish"), 3) << c.step;
+    const auto firstLeaves = std::find(events.begin(), events.end(), "delete request");
+    EXPECT_EQ(std::count(events.begin(), firstLeaves, "publish"),
+              c.publishedBeforeTheFirstRequestLeaves)
+        << c.step;
+  }
+}
+
 }  // namespace
 }  // namespace orvik
