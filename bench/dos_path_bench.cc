@@ -1,10 +1,14 @@
 // DOS path resolution and directory search on a directory of 10,000
 // entries, each measured beside the plain host calls they stand on: stat()
-// of the same host path, and readdir + sort (and readdir + fstatat + sort)
-// of the same directory. The ratios are printed at the end.
+// of the same host path; for a path spelled otherwise on disk, a listing of
+// every directory on the way (the case-blind lookup must read them); and
+// readdir + sort (and readdir + fstatat + sort) of the same directory. The
+// ratios are printed at the end; with --benchmark_repetitions=N they are
+// of the medians, with the ranges.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +49,13 @@ struct Tree {
       std::ofstream(big + "/" + name) << "x";
     }
     std::ofstream(root + "/Mixed/Case/File.Txt") << "x";
+    // The same number of entries, spelled in lower case.
+    std::filesystem::create_directories(root + "/Many");
+    for (int i = 0; i < kEntries; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof(name), "f%07d.txt", i);
+      std::ofstream(root + "/Many/" + name) << "x";
+    }
     fs = orvik::NewRealFileSystem();
     orvik::DriveMap drives;
     drives.Set('F', root);
@@ -93,6 +104,53 @@ void BM_DosResolveMixedCase(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DosResolveMixedCase);
+
+// The same lookup in the directory of 10,000 entries spelled in lower case.
+void BM_DosResolveMixedCaseBig(benchmark::State& state) {
+  Tree& tree = TheTree();
+  std::string host;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tree.dos->Resolve("F:\\MANY\\F0005000.TXT", &host).ok());
+  }
+}
+BENCHMARK(BM_DosResolveMixedCaseBig)->Unit(benchmark::kMicrosecond);
+
+// The floor of a lookup whose spelling differs on disk: every directory on
+// the way is read whole (of several spellings the byte-smallest wins), then
+// the file found is stat'ed.
+bool ListLookup(const std::string& root, const std::vector<const char*>& names) {
+  std::string path = root;
+  for (const char* name : names) {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return false;
+    std::string best;
+    while (struct dirent* entry = ::readdir(dir)) {
+      if (::strcasecmp(entry->d_name, name) == 0 && (best.empty() || best > entry->d_name)) {
+        best = entry->d_name;
+      }
+    }
+    ::closedir(dir);
+    if (best.empty()) return false;
+    path += '/';
+    path += best;
+  }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+void BM_HostListLookup(benchmark::State& state) {
+  Tree& tree = TheTree();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ListLookup(tree.root, {"MIXED", "CASE", "FILE.TXT"}));
+  }
+}
+BENCHMARK(BM_HostListLookup);
+
+void BM_HostListLookupBig(benchmark::State& state) {
+  Tree& tree = TheTree();
+  for (auto _ : state) benchmark::DoNotOptimize(ListLookup(tree.root, {"MANY", "F0005000.TXT"}));
+}
+BENCHMARK(BM_HostListLookupBig)->Unit(benchmark::kMicrosecond);
 
 std::vector<std::string> ReadAndSort(const std::string& dirPath, bool statEach) {
   std::vector<std::string> names;
@@ -151,7 +209,8 @@ BENCHMARK(BM_DosSearchFew)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return orvik::bench::RunWithRatios(argc, argv,
                                      {{"BM_DosResolve", "BM_HostStat"},
-                                      {"BM_DosResolveMixedCase", "BM_HostStat"},
+                                      {"BM_DosResolveMixedCase", "BM_HostListLookup"},
+                                      {"BM_DosResolveMixedCaseBig", "BM_HostListLookupBig"},
                                       {"BM_DosSearchAll", "BM_HostReaddirSort"},
                                       {"BM_DosSearchAll", "BM_HostReaddirStatSort"},
                                       {"BM_DosSearchFew", "BM_HostReaddirSort"}});

@@ -1,14 +1,17 @@
-// The gateway's run cycle against minimal programs doing the same work:
-//  - one run over 99 queued messages whose handling is reading only (they
-//    come from the gateway's own address, so no request is answered: the
-//    work is reading each message, writing MESSAGE.WRK and setting the
-//    message aside) against a minimal program that reads the same files,
-//    writes the same MESSAGE.WRK and renames each file;
-//  - a start with an empty queue against starting /bin/true.
-// Each measurement starts a real process. The ratios are printed at the end.
+// Whole gateway runs, each timed in pairs beside a floor program that does
+// the least work the same run needs (see bench/paired_runs.h):
+//  - keywords_20k, keywords_200k: 99 queued keyword requests against a
+//    LIBRARY.DAT of 20,000 or 200,000 entries, each answered with a 10 KB
+//    attachment, against bench/floor/run_floor.c;
+//  - start_empty_queue: a start with an empty queue, against a C++ program
+//    that does nothing, linked as orvikgw is;
+//  - copy_500mb: one request answered with a 500 MB attachment, against cp
+//    of the same file into IPARCEL followed by sync -f of its file system.
+// The gateway is started directly, as MHS starts it; nothing of mhs is timed.
 //
-// The minimal program is this benchmark itself, started with --minimal.
-#include <benchmark/benchmark.h>
+//   gateway_run_bench [--pairs=N] [--case=NAME]...
+// --pairs sets the number of pairs of every case (defaults below); --case
+// runs only the cases named. The figures are wall times of whole processes.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,206 +19,238 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/gateway_tree.h"
+#include "bench/paired_runs.h"
+#include "bench/ratio_reporter.h"
 #include "platform/environment.h"
 #include "platform/process_spawn.h"
 
 namespace {
+
+using orvik::SpawnRequest;
+using orvik::bench::GatewayTree;
+using orvik::bench::Side;
 namespace fs = std::filesystem;
 
-constexpr int kMessages = 99;
+constexpr int kRequests = 99;
+constexpr int kLibraryFiles = 99;
+constexpr size_t kAttachmentBytes = 10 * 1024;
+constexpr uint64_t kBigBytes = 500ull << 20;
 
-std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+std::string BinPath(const char* name) { return std::string(ORVIK_BIN_DIR) + "/" + name; }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+// The host program `name` from PATH, or the name itself when it is not there.
+std::string HostProgram(const std::string& name) {
+  const std::string path = orvik::ReadEnvironment().hostSearchPath;
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string candidate = path.substr(start, end - start) + "/" + name;
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return name;
 }
 
-std::string NetdirRecord() {
-  std::string record(128, '\0');
-  record.replace(21, 11, "Head Office");
-  record.replace(46, 5, "ADMIN");
-  record[117] = 'F';
-  record.replace(118, 2, "HQ");
-  return record;
-}
-
-// A mail tree below a temporary directory mapped as drive F.
-struct Tree {
-  fs::path root;
-  fs::path gateway;
-  Tree() {
-    char pattern[] = "/tmp/orvik-bench-XXXXXX";
-    root = mkdtemp(pattern);
-    gateway = root / "MHS/MAIL/GATES/LIBRARY";
-    fs::create_directories(root / "MHS/MAIL/PUBLIC");
-    for (const char* sub : {"IN", "OUT", "IPARCEL", "OPARCEL", "PUBLIC"}) {
-      fs::create_directories(gateway / sub);
-    }
-    WriteFile(root / "MHS/MAIL/PUBLIC/NETDIR.TAB", NetdirRecord());
-    WriteFile(gateway / "PUBLIC/LIBRARY.DAT", "; index\r\n");
-  }
-  ~Tree() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  void Queue(int count) {
-    std::error_code ec;
-    fs::remove_all(gateway / "OUT", ec);
-    fs::create_directories(gateway / "OUT");
-    std::string text;
-    for (int line = 0; line < 40; ++line)
-      text += "A line of the message text, as people write them.\r\n";
-    for (int i = 0; i < count; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "M%07d", i);
-      WriteFile(gateway / "OUT" / name,
-                "SMF-70\r\nTo: LIBRARY @ HQ\r\nFrom: LIBRARY @ HQ\r\nSubject: INDEX HELP\r\n"
-                "MCB-Options: NNNODDD\r\nConversation-ID: c-" +
-                    std::to_string(i) + "\r\n\r\n" + text);
-    }
-  }
-  std::vector<std::string> Environment() const {
-    std::vector<std::string> env = {"ORVIK_DRIVES=F=" + root.string(), "MV=F:\\MHS",
-                                    "ORVIK_NOW=12-21-1994 16:20:05", "ORVIK_HEADLESS=1"};
-    const std::string path = orvik::ReadEnvironment().hostSearchPath;
-    if (!path.empty()) env.push_back("PATH=" + path);
-    return env;
-  }
-};
-
-// Starts the program with stdout and stderr on /dev/null and waits.
-int Spawn(const std::string& program, const std::vector<std::string>& args,
-          const std::vector<std::string>& env) {
-  orvik::SpawnRequest request;
+SpawnRequest Program(const std::string& program, std::vector<std::string> arguments,
+                     const fs::path& root) {
+  SpawnRequest request;
   request.program = program;
   request.argv.push_back(program);
-  request.argv.insert(request.argv.end(), args.begin(), args.end());
-  request.environment = env;
+  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+  request.environment = {"ORVIK_DRIVES=F=" + root.string(), "ORVIK_NOW=12-21-1994 16:20:05",
+                         "ORVIK_HEADLESS=1"};
+  const std::string path = orvik::ReadEnvironment().hostSearchPath;
+  if (!path.empty()) request.environment.push_back("PATH=" + path);
   request.outputFile = "/dev/null";
-  request.errorFile = "/dev/null";
-  int exitStatus = 0;
-  if (!orvik::SpawnAndWait(request, &exitStatus).ok()) return -1;
-  return exitStatus;
+  return request;
 }
 
-// The minimal program: for every file without extension in OUT (sorted, at
-// most 99), read it, write its text after the header's empty line to
-// MESSAGE.WRK with a CR LF after every line, and rename it to NAME.BAD.
-int MinimalRun(const std::string& gatewayDir) {
-  fs::path out = fs::path(gatewayDir) / "OUT";
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(out)) {
-    if (entry.is_regular_file() && !entry.path().has_extension()) files.push_back(entry.path());
+Side Gateway(std::function<std::string(const fs::path&)> check) {
+  return {[](const fs::path& root) {
+            return std::vector<SpawnRequest>{
+                Program(BinPath("orvikgw"), {orvik::bench::kGatewayDos}, root)};
+          },
+          std::move(check)};
+}
+
+// Host file names in a directory of the copy.
+std::vector<std::string> NamesIn(const fs::path& root, const char* sub) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(GatewayTree::Gateway(root) / sub)) {
+    names.push_back(entry.path().filename().string());
   }
-  std::sort(files.begin(), files.end());
-  if (files.size() > kMessages) files.resize(kMessages);
-  for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t body = bytes.find("\r\n\r\n");
-    if (body == std::string::npos) return 1;
-    std::string work;
-    size_t start = body + 4;
-    while (start <= bytes.size()) {
-      size_t end = bytes.find('\r', start);
-      if (end == std::string::npos) end = bytes.size();
-      work.append(bytes, start, end - start).append("\r\n");
-      start = end + 2;
+  return names;
+}
+
+// The queue is empty and IN and IPARCEL hold `answers` files each, all
+// under final names, every copy in IPARCEL of `parcelBytes` bytes.
+std::function<std::string(const fs::path&)> Answered(size_t answers, uint64_t parcelBytes) {
+  return [answers, parcelBytes](const fs::path& root) -> std::string {
+    for (const std::string& name : NamesIn(root, "OUT")) {
+      if (name.find('.') == std::string::npos) return "request " + name + " still queued";
     }
-    WriteFile(fs::path(gatewayDir) / "PUBLIC/MESSAGE.WRK", work);
-    fs::rename(file, file.string() + ".BAD");
-  }
-  return 0;
-}
-
-void BM_GatewayRun99(benchmark::State& state) {
-  Tree tree;
-  const std::string gateway = std::string(ORVIK_BIN_DIR) + "/orvikgw";
-  for (auto _ : state) {
-    state.PauseTiming();
-    tree.Queue(kMessages);
-    state.ResumeTiming();
-    if (Spawn(gateway, {"F:\\MHS\\MAIL\\GATES\\LIBRARY\\"}, tree.Environment()) != 0) {
-      state.SkipWithError("orvikgw failed");
-    }
-  }
-}
-BENCHMARK(BM_GatewayRun99)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_MinimalRun99(benchmark::State& state) {
-  Tree tree;
-  for (auto _ : state) {
-    state.PauseTiming();
-    tree.Queue(kMessages);
-    state.ResumeTiming();
-    if (Spawn(SelfPath(), {"--minimal", tree.gateway.string()}, tree.Environment()) != 0) {
-      state.SkipWithError("minimal run failed");
-    }
-  }
-}
-BENCHMARK(BM_MinimalRun99)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_GatewayStartEmptyQueue(benchmark::State& state) {
-  Tree tree;
-  tree.Queue(0);
-  const std::string gateway = std::string(ORVIK_BIN_DIR) + "/orvikgw";
-  for (auto _ : state) {
-    if (Spawn(gateway, {"F:\\MHS\\MAIL\\GATES\\LIBRARY\\"}, tree.Environment()) != 0) {
-      state.SkipWithError("orvikgw failed");
-    }
-  }
-}
-BENCHMARK(BM_GatewayStartEmptyQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_TrueStart(benchmark::State& state) {
-  Tree tree;
-  for (auto _ : state) {
-    if (Spawn("/bin/true", {}, tree.Environment()) != 0) state.SkipWithError("/bin/true failed");
-  }
-}
-BENCHMARK(BM_TrueStart)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Keeps each benchmark's real time (the mean, with repetitions) to print
-// the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const std::string name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-        times[name] = run.GetAdjustedRealTime();
-        means.insert(name);
-      } else if (run.run_type == Run::RT_Iteration && means.count(name) == 0) {
-        times[name] = run.GetAdjustedRealTime();
+    for (const char* sub : {"IN", "IPARCEL"}) {
+      const std::vector<std::string> names = NamesIn(root, sub);
+      for (const std::string& name : names) {
+        if (name.size() != 8) return std::string(sub) + " holds " + name;
+      }
+      if (names.size() != answers) {
+        return std::string(sub) + " holds " + std::to_string(names.size()) + " files, not " +
+               std::to_string(answers);
       }
     }
-    ConsoleReporter::ReportRuns(runs);
+    for (const std::string& name : NamesIn(root, "IPARCEL")) {
+      std::error_code error;
+      if (fs::file_size(GatewayTree::Gateway(root) / "IPARCEL" / name, error) != parcelBytes) {
+        return "the copy " + name + " is not whole";
+      }
+    }
+    return std::string();
+  };
+}
+
+std::string FileName(const char* stem, int number) { return stem + std::to_string(number); }
+
+// 99 requests, one keyword each, spread over the index, the last at its end.
+void PrepareKeywordRequests(GatewayTree& tree, int entries) {
+  const std::string content(kAttachmentBytes, 'x');
+  for (int i = 0; i < kLibraryFiles; ++i) {
+    orvik::bench::WriteBenchFile(tree.prepared() / "LIB" / (FileName("FILE", i) + ".TXT"), content);
   }
-  std::map<std::string, double> times;
-  std::set<std::string> means;
+  std::string index = "; bench library\r\n!\r\n";
+  for (int i = 0; i < entries; ++i) {
+    index += FileName("KEY", i) + "|Entry number " + std::to_string(i) + "|F:\\LIB\\FILE" +
+             std::to_string(i % kLibraryFiles) + ".TXT\r\n";
+  }
+  orvik::bench::WriteBenchFile(GatewayTree::Gateway(tree.prepared()) / "PUBLIC/LIBRARY.DAT", index);
+  for (int i = 0; i < kRequests; ++i) {
+    tree.QueueRequest(FileName("M", i), FileName("KEY", (i + 1) * (entries / kRequests) - 1));
+  }
+}
+
+struct Case {
+  const char* name;
+  int pairs;
+  // Prepares the tree and fills in the two sides; a message when the case
+  // cannot run here.
+  std::function<std::string(GatewayTree&, Side* ours, Side* floor)> prepare;
 };
+
+std::string KeywordCase(GatewayTree& tree, int entries, Side* ours, Side* floor) {
+  PrepareKeywordRequests(tree, entries);
+  *ours = Gateway(Answered(kRequests, kAttachmentBytes));
+  floor->programs = [](const fs::path& root) {
+    return std::vector<SpawnRequest>{Program(
+        BinPath("run_floor"), {GatewayTree::Gateway(root).string(), "F=" + root.string()}, root)};
+  };
+  floor->check = Answered(kRequests, kAttachmentBytes);
+  return std::string();
+}
+
+std::string StartCase(GatewayTree& tree, Side* ours, Side* floor) {
+  PrepareKeywordRequests(tree, 20000);
+  for (const auto& queued : fs::directory_iterator(GatewayTree::Gateway(tree.prepared()) / "OUT")) {
+    fs::remove(queued.path());
+  }
+  *ours = Gateway(Answered(0, 0));
+  floor->programs = [](const fs::path& root) {
+    return std::vector<SpawnRequest>{Program(BinPath("noop_floor"), {}, root)};
+  };
+  floor->check = [](const fs::path&) { return std::string(); };
+  return std::string();
+}
+
+std::string BigCopyCase(GatewayTree& tree, Side* ours, Side* floor) {
+  // The big file, its copy by one side and the copy's room to spare.
+  const uint64_t need = 2 * kBigBytes + (64 << 20);
+  const uint64_t free = orvik::bench::FreeBytes(tree.base());
+  if (free < need) {
+    return "skipped: " + std::to_string(free >> 20) + " MB free in " + tree.base().string() + ", " +
+           std::to_string(need >> 20) + " MB needed";
+  }
+  if (!orvik::bench::WriteFilledFile(tree.prepared() / "LIB/BIG.DAT", kBigBytes)) {
+    return "skipped: could not write the 500 MB file";
+  }
+  orvik::bench::WriteBenchFile(GatewayTree::Gateway(tree.prepared()) / "PUBLIC/LIBRARY.DAT",
+                               "; bench library\r\n!\r\nBIG|A big file|F:\\LIB\\BIG.DAT\r\n");
+  tree.QueueRequest("M0", "BIG");
+  *ours = Gateway(Answered(1, kBigBytes));
+  floor->programs = [](const fs::path& root) {
+    const fs::path parcels = GatewayTree::Gateway(root) / "IPARCEL";
+    return std::vector<SpawnRequest>{
+        Program(HostProgram("cp"),
+                {(root / "LIB/BIG.DAT").string(), (parcels / "BIGCOPY0").string()}, root),
+        Program(HostProgram("sync"), {"-f", parcels.string()}, root)};
+  };
+  floor->check = [](const fs::path& root) -> std::string {
+    std::error_code error;
+    const uint64_t size = fs::file_size(GatewayTree::Gateway(root) / "IPARCEL/BIGCOPY0", error);
+    return size == kBigBytes ? std::string() : "the copy is not whole";
+  };
+  return std::string();
+}
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"keywords_20k", 11,
+       [](GatewayTree& tree, Side* ours, Side* floor) {
+         return KeywordCase(tree, 20000, ours, floor);
+       }},
+      {"keywords_200k", 11,
+       [](GatewayTree& tree, Side* ours, Side* floor) {
+         return KeywordCase(tree, 200000, ours, floor);
+       }},
+      {"start_empty_queue", 51, StartCase},
+      {"copy_500mb", 5, BigCopyCase},
+  };
+  return cases;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--minimal") == 0) return MinimalRun(argv[2]);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* a, const char* b) {
-    auto x = reporter.times.find(a), y = reporter.times.find(b);
-    if (x == reporter.times.end() || y == reporter.times.end() || y->second <= 0) return;
-    std::printf("%s / %s = %.2f\n", a, b, x->second / y->second);
-  };
-  ratio("BM_GatewayRun99", "BM_MinimalRun99");
-  ratio("BM_GatewayStartEmptyQueue", "BM_TrueStart");
-  benchmark::Shutdown();
-  return 0;
+  int pairs = 0;
+  std::vector<std::string> chosen;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--pairs=", 8) == 0) {
+      pairs = std::atoi(argv[i] + 8);
+    } else if (std::strncmp(argv[i], "--case=", 7) == 0) {
+      chosen.emplace_back(argv[i] + 7);
+    } else {
+      std::fprintf(stderr, "usage: %s [--pairs=N] [--case=NAME]...\ncases:", argv[0]);
+      for (const Case& c : Cases()) std::fprintf(stderr, " %s", c.name);
+      std::fprintf(stderr, "\n");
+      return 2;
+    }
+  }
+  std::printf("Paired runs (ours = orvikgw), the order alternating; one uncounted pair first.\n");
+  orvik::bench::PrintPairedHeader();
+  int failures = 0;
+  for (const Case& c : Cases()) {
+    if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), c.name) == chosen.end()) {
+      continue;
+    }
+    GatewayTree tree;
+    Side ours, floor;
+    const std::string unable = c.prepare(tree, &ours, &floor);
+    if (!unable.empty()) {
+      std::printf("%-18s %s\n", c.name, unable.c_str());
+      continue;
+    }
+    orvik::bench::PairedSamples samples;
+    const std::string failure =
+        orvik::bench::RunPairs(tree, ours, floor, pairs > 0 ? pairs : c.pairs, &samples);
+    if (!failure.empty()) {
+      std::printf("%-18s failed: %s\n", c.name, failure.c_str());
+      ++failures;
+      continue;
+    }
+    orvik::bench::PrintPairedRatios(c.name, samples);
+  }
+  return failures == 0 ? 0 : 1;
 }
