@@ -3,6 +3,9 @@
 
 #include "platform/command_interpreter.h"
 
+#include <time.h>
+
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,16 +66,28 @@ struct Streams {
   int output = -1;
 };
 
+double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 class Interpreter : public CommandInterpreter {
  public:
-  Interpreter(Dos& dos, SearchPath searchPath, std::vector<std::string> variables)
-      : dos_(dos), searchPath_(std::move(searchPath)), variables_(std::move(variables)) {}
+  Interpreter(Dos& dos, SearchPath searchPath, std::vector<std::string> variables,
+              int timeLimitSeconds)
+      : dos_(dos),
+        searchPath_(std::move(searchPath)),
+        variables_(std::move(variables)),
+        timeLimitSeconds_(timeLimitSeconds) {}
 
   Status RunWithArguments(const std::string& commandLine,
                           const std::vector<std::string>& extraArguments,
                           int* exitStatus) override {
     *exitStatus = 0;
     nestedTooDeeply_ = false;
+    timedOut_ = false;
+    deadline_ = MonotonicSeconds() + timeLimitSeconds_;
     return RunLine(commandLine, Streams(), 0, exitStatus, &extraArguments);
   }
 
@@ -94,12 +109,39 @@ class Interpreter : public CommandInterpreter {
                   int depth, int* exitStatus);
   Status OpenInput(const std::string& name, Handle* handle);
   Status OpenOutput(const std::string& name, bool append, Handle* handle);
+  // Runs the request within what is left of the command's time.
+  Status SpawnWithinLimit(SpawnRequest& request, const std::string& program, int* exitStatus);
 
   Dos& dos_;
   SearchPath searchPath_;
   std::vector<std::string> variables_;
+  int timeLimitSeconds_ = 0;
+  double deadline_ = 0;
   bool nestedTooDeeply_ = false;
+  bool timedOut_ = false;
 };
+
+Status Interpreter::SpawnWithinLimit(SpawnRequest& request, const std::string& program,
+                                     int* exitStatus) {
+  const Status timedOut = Status::Error(
+      StatusCode::kTimedOut,
+      program + ": still running after " + std::to_string(timeLimitSeconds_) + " seconds, ended");
+  if (timeLimitSeconds_ > 0) {
+    // A batch line after the time is up does not start at all.
+    request.timeLimitSeconds = deadline_ - MonotonicSeconds();
+    if (request.timeLimitSeconds <= 0) {
+      timedOut_ = true;
+      return timedOut;
+    }
+  }
+  SpawnResult result;
+  Status started = SpawnAndWait(request, &result);
+  *exitStatus = result.exitStatus;
+  ORVIK_RETURN_IF_ERROR(started);
+  if (!result.timedOut) return Status::Ok();
+  timedOut_ = true;
+  return timedOut;
+}
 
 Status Interpreter::OpenInput(const std::string& name, Handle* handle) {
   if (IsNullDevice(name)) return handle->Open(kNullDevice, kOpenRead);
@@ -160,7 +202,7 @@ Status Interpreter::RunLine(const std::string& line, Streams streams, int depth,
   request.standardInput = streams.input;
   request.standardOutput = streams.output;
   request.workingDirectory = CurrentHostDirectory(dos_);
-  return SpawnAndWait(request, exitStatus);
+  return SpawnWithinLimit(request, command.program, exitStatus);
 }
 
 // The batch's lines run one after the other with the batch's redirections as
@@ -234,7 +276,8 @@ Status Interpreter::RunBatch(const std::string& hostPath, const ParsedCommand& c
 
     int lineStatus = 0;
     Status status = RunLine(expanded, streams, depth, &lineStatus);
-    if (nestedTooDeeply_) return status;  // a batch that starts itself: stop every level
+    // A batch that starts itself, or one past its time: stop every level.
+    if (nestedTooDeeply_ || timedOut_) return status;
     *exitStatus = status.ok() ? lineStatus : 1;
   }
   return Status::Ok();
@@ -242,14 +285,34 @@ Status Interpreter::RunBatch(const std::string& hostPath, const ParsedCommand& c
 
 }  // namespace
 
+Status ParseCommandTimeLimit(const std::string& text, int* seconds) {
+  *seconds = kDefaultCommandTimeLimit;
+  if (text.empty()) return Status::Ok();
+  constexpr int kLongest = 86400;
+  const Status invalid =
+      Status::Invalid(text + ": not a number of seconds from 1 to " + std::to_string(kLongest));
+  if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return invalid;
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value < 1 || value > kLongest) return invalid;
+  *seconds = static_cast<int>(value);
+  return Status::Ok();
+}
+
 std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, SearchPath searchPath,
-                                                          std::vector<std::string> variables) {
-  return std::make_unique<Interpreter>(dos, std::move(searchPath), std::move(variables));
+                                                          std::vector<std::string> variables,
+                                                          int timeLimitSeconds) {
+  return std::make_unique<Interpreter>(dos, std::move(searchPath), std::move(variables),
+                                       timeLimitSeconds);
 }
 
 std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos,
                                                           const Environment& environment) {
-  return NewCommandInterpreter(dos, SearchPathFromEnvironment(environment), environment.variables);
+  int timeLimit = kDefaultCommandTimeLimit;
+  if (!ParseCommandTimeLimit(environment.commandTimeout, &timeLimit).ok()) {
+    timeLimit = kDefaultCommandTimeLimit;
+  }
+  return NewCommandInterpreter(dos, SearchPathFromEnvironment(environment), environment.variables,
+                               timeLimit);
 }
 
 }  // namespace orvik

@@ -10,6 +10,12 @@
 // A .BAT file that is found is not handed to any shell either: its lines are
 // run one by one through this same interpreter, with %0 to %9 standing for
 // the batch's own name and arguments.
+//
+// A command may have a time limit (ORVIK_COMMAND_TIMEOUT for the programs'
+// interpreter): it then runs in a process group of its own, and when it is
+// still running at the limit (a batch file: all its lines together) the whole
+// group is killed, so that a command that never ends cannot hold its caller
+// for ever.
 #pragma once
 
 #include <memory>
@@ -53,13 +59,21 @@ struct SearchPath {
 // directory", which is never searched implicitly.
 SearchPath SearchPathFromEnvironment(const Environment& environment);
 
+// Seconds a command may run when ORVIK_COMMAND_TIMEOUT does not say otherwise.
+inline constexpr int kDefaultCommandTimeLimit = 600;
+
+// The time limit ORVIK_COMMAND_TIMEOUT gives: the default when empty, else a
+// whole number of seconds from 1 to 86400 written in digits alone;
+// kInvalidArgument for anything else.
+Status ParseCommandTimeLimit(const std::string& text, int* seconds);
+
 class CommandInterpreter {
  public:
   virtual ~CommandInterpreter() = default;
   // Runs the line and waits. kNotFound when the program cannot be found,
   // another error when it cannot be started or a redirection file cannot be
-  // opened; otherwise OK with the program's exit status (128 + the signal
-  // number when a signal ended it).
+  // opened, kTimedOut when it was killed at the time limit; otherwise OK with
+  // the program's exit status (128 + the signal number when a signal ended it).
   virtual Status Run(const std::string& commandLine, int* exitStatus) {
     return RunWithArguments(commandLine, {}, exitStatus);
   }
@@ -71,8 +85,10 @@ class CommandInterpreter {
                                   int* exitStatus) = 0;
 
   // Starts the program at a host path directly (no search, no
-  // redirection) with the arguments exactly as given, and waits: the DOS
-  // "load and execute" call. Errors and exit status as for Run.
+  // redirection) with the arguments exactly as given, and waits for it
+  // however long it takes, in this process's group (a program that takes
+  // the terminal, or the gateway started by its launcher): the DOS "load and
+  // execute" call. Errors and exit status as for Run.
   virtual Status RunProgram(const std::string& hostProgram,
                             const std::vector<std::string>& arguments, int* exitStatus) {
     (void)hostProgram;
@@ -83,11 +99,14 @@ class CommandInterpreter {
 };
 
 // An interpreter on the DOS view `dos` (which must outlive it). The programs
-// it starts get `variables` ("NAME=value") as their whole environment.
+// it starts get `variables` ("NAME=value") as their whole environment; the
+// commands of Run have `timeLimitSeconds` (0: none).
 std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, SearchPath searchPath,
-                                                          std::vector<std::string> variables);
-// The same with the search path of `environment`, which the programs it
-// starts receive unchanged.
+                                                          std::vector<std::string> variables,
+                                                          int timeLimitSeconds = 0);
+// The same with the search path and the time limit of `environment` (the
+// default for a malformed ORVIK_COMMAND_TIMEOUT, which SystemPlatform
+// refuses before), whose variables the programs it starts receive unchanged.
 std::unique_ptr<CommandInterpreter> NewCommandInterpreter(Dos& dos, const Environment& environment);
 
 }  // namespace orvik

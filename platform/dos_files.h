@@ -305,6 +305,10 @@ class PendingFile {
 // then; kNotFound when the temporary is gone). Nothing is flushed.
 Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
                         const std::string& name);
+// Gives the file at dosPath a temporary name in its directory, so that it
+// is seen no more until PublishTemporary names it again; *tempName
+// receives that name.
+Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempName);
 // Removes such a temporary file; one already gone is no failure.
 Status RemoveTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName);
 // A fresh unique name for dosDir (as CreateUnique gives them), not taken

@@ -30,6 +30,9 @@ struct Environment {
   std::string minimumFree;  // ORVIK_MIN_FREE: bytes a run needs free before it takes a message
   std::string mail;         // MAIL: the mail directory
   std::string mhsRoot;      // MV: the directory that holds MHS\MAIL
+  // ORVIK_COMMAND_TIMEOUT: seconds a command run through the command
+  // interpreter may take before it is ended
+  std::string commandTimeout;
   // Every variable of the process, "NAME=value", in the order it has them:
   // what programs started by ours receive, unchanged.
   std::vector<std::string> variables;

@@ -203,6 +203,24 @@ Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& 
   return DosError(renamed, absolute + name);
 }
 
+Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempName) {
+  tempName->clear();
+  std::string hostPath;
+  ORVIK_RETURN_IF_ERROR(dos.Resolve(dosPath, &hostPath));
+  const std::string hostDir = hostPath.substr(0, hostPath.rfind('/'));
+  Status renamed;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string name = RandomTemporaryName();
+    renamed = dos.fs().RenameNoReplace(hostPath, HostJoin(hostDir, name));
+    if (renamed.ok()) {
+      *tempName = std::move(name);
+      return renamed;
+    }
+    if (renamed.code() != StatusCode::kExists) break;
+  }
+  return DosError(renamed, dosPath);
+}
+
 Status RemoveTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName) {
   std::string hostDir, absolute;
   ORVIK_RETURN_IF_ERROR(TemporaryHostPath(dos, dosDir, tempName, &hostDir, &absolute));

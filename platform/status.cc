@@ -26,6 +26,8 @@ int DefaultDosCode(StatusCode code) {
       return 1;
     case StatusCode::kCancelled:
       return 0;
+    case StatusCode::kTimedOut:
+      return 1;
   }
   return 1;
 }

@@ -20,6 +20,7 @@ enum class StatusCode {
   kBusy,             // locked or in use (DOS 32)
   kNotSupported,
   kCancelled,        // the operator stopped the run (ESC); not a fault
+  kTimedOut,         // a program still running at its time limit, ended
 };
 
 class [[nodiscard]] Status {

@@ -14,6 +14,9 @@ Status SystemPlatform::Open(SystemPlatformOptions options,
   if (!parsed.ok()) {
     return Status::Invalid("ORVIK_DRIVES=" + environment.drives + ": " + parsed.message());
   }
+  int timeLimit = 0;
+  Status limited = ParseCommandTimeLimit(environment.commandTimeout, &timeLimit);
+  if (!limited.ok()) return Status::Invalid("ORVIK_COMMAND_TIMEOUT=" + limited.message());
   *system = std::make_unique<SystemPlatform>(std::move(environment), std::move(drives), options);
   return Status::Ok();
 }

@@ -1,6 +1,7 @@
 // SystemPlatform: the real platform services of one program run, built from
 // the environment (ORVIK_DRIVES, ORVIK_NETWARE, ORVIK_NOW, ORVIK_FAULT,
-// ORVIK_HEADLESS, TERM, ORVIK_PATH, PATH), which it reads once. Each
+// ORVIK_HEADLESS, TERM, ORVIK_PATH, PATH, ORVIK_COMMAND_TIMEOUT), which it
+// reads once. Each
 // program's main opens one, hands out `platform` and takes the variables of
 // its own (LIBPWD, MAIL, MV) from `environment`.
 #pragma once
@@ -25,7 +26,8 @@ class SystemPlatform {
  public:
   // Reads this process's environment and builds the platform on it.
   // kInvalidArgument, naming the variable and its value, when ORVIK_DRIVES
-  // is malformed: a program must not run on drives it cannot see.
+  // is malformed (a program must not run on drives it cannot see) or
+  // ORVIK_COMMAND_TIMEOUT is (its commands would not get the limit meant).
   static Status Open(SystemPlatformOptions options, std::unique_ptr<SystemPlatform>* system);
 
   // The platform on a given environment; `drives` is its ORVIK_DRIVES, parsed.

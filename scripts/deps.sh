@@ -3,7 +3,7 @@
 # are missing, and says what it installs.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libssl-dev attr tmux)
+          libncurses-dev libssl-dev libzip-dev attr tmux zip unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -63,6 +63,7 @@ Status Answer::Close(std::string* name) {
   // The answer gets its name in IN at the run's commit, with its copies.
   gateway_->commit->Stage(in, tempName, finalName);
   attachments_.clear();
+  workFiles_.clear();
   if (name != nullptr) *name = finalName;
   return Status::Ok();
 }
@@ -74,7 +75,9 @@ void Answer::Abandon() {
   // for ever; nobody else refers to them.
   if (gateway_ != nullptr) {
     for (const auto& [dir, copy] : attachments_) gateway_->commit->Unstage(dir, copy);
+    for (const std::string& path : workFiles_) (void)gateway_->platform.dos->DeleteIfExists(path);
   }
+  workFiles_.clear();
   attachments_.clear();
 }
 

@@ -28,6 +28,9 @@ class Answer {
   // Records an attachment copy (name in dosDir, IPARCEL) made for this
   // answer; it is dropped again when the answer is abandoned.
   void NoteAttachment(const std::string& dosDir, const std::string& name);
+  // Records a file made for this answer alone (a listing, a program's
+  // output) that is removed when the answer is abandoned.
+  void NoteWorkFile(const std::string& dosPath) { workFiles_.push_back(dosPath); }
   // Completes the message for IN, where it appears at the run's commit
   // (RunCommit); *name (optional) receives the name it will have.
   Status Close(std::string* name = nullptr);
@@ -42,6 +45,7 @@ class Answer {
   PendingFile file_;
   std::string pending_;                                           // text not yet written
   std::vector<std::pair<std::string, std::string>> attachments_;  // directory, name
+  std::vector<std::string> workFiles_;
 };
 
 // Begins a new answer for gatewayDir IN.

@@ -34,6 +34,8 @@ inline constexpr char kWildCopyTemplate[] = "WILDCOPY.MSG";
 inline constexpr char kImportedTemplate[] = "IMPORTED.MSG";
 inline constexpr char kShowListTemplate[] = "SHOWLIST.MSG";
 inline constexpr char kBadKeysTemplate[] = "BADKEYS.MSG";
+inline constexpr char kZipErrorTemplate[] = "ZIPERR.MSG";
+inline constexpr char kExecErrorTemplate[] = "EXECERR.MSG";
 
 // gatewayDir + name + "\": "OUT\", "IN\", "OPARCEL\", "IPARCEL\", "PUBLIC\".
 std::string GatewaySubdirectory(const GatewaySetup& setup, const std::string& name);

@@ -54,6 +54,15 @@ void RunCommit::Stage(const std::string& dosDir, const std::string& tempName,
   inHand_.push_back({WithTrailingBackslash(dosDir), tempName, name, false});
 }
 
+Status RunCommit::Adopt(const std::string& dosDir, const std::string& name) {
+  const std::string dir = WithTrailingBackslash(dosDir);
+  std::string tempName;
+  ORVIK_RETURN_IF_ERROR(HideAsTemporary(dos_, dir + name, &tempName));
+  reserved_.insert(UpperCase(dir) + UpperCase(name));
+  Stage(dir, tempName, UpperCase(name));
+  return Status::Ok();
+}
+
 void RunCommit::Unstage(const std::string& dosDir, const std::string& name) {
   const std::string dir = WithTrailingBackslash(dosDir);
   for (auto it = inHand_.begin(); it != inHand_.end(); ++it) {

@@ -54,6 +54,10 @@ class RunCommit {
   // PendingFile::Complete), to be given the reserved `name` at the commit,
   // as a file of the message in hand.
   void Stage(const std::string& dosDir, const std::string& tempName, const std::string& name);
+  // Takes the finished file `name` of dosDir (one a program wrote there) as
+  // a file of the message in hand: it is hidden under a temporary name and
+  // gets its name back at the commit.
+  Status Adopt(const std::string& dosDir, const std::string& name);
   // Drops the file of the message in hand that will be called `name` and
   // removes it (its answer was abandoned).
   void Unstage(const std::string& dosDir, const std::string& name);

@@ -1,9 +1,20 @@
-// The option steps of a request that this build does not carry out:
-// directory listings (/DIR), compression (/ZIP) and command execution
-// (/EXEC). Each is called where the request execution runs it; each says in
-// the log and in the answer that the option is not available.
+// The option steps of a request whose target was found: a directory
+// listing (/DIR), compression of the request's files with PKZIP (/ZIP) and
+// a command run for its output (/EXEC). Each makes its result in IPARCEL
+// under a name reserved there and names it in the answer's attachment
+// lines; a listing or command output asked for with /IMPORT goes into the
+// body instead and is removed after it.
+//
+// PKZIP and the command run through the command interpreter, never a shell,
+// from the gateway's PUBLIC directory (where the request's relative paths
+// were found), with standard output to NUL and within the interpreter's
+// time limit. Only whether the expected file exists afterwards counts: a
+// program that fails, cannot start or runs past the limit (its output then
+// removed) gives the ZIPERR.MSG or EXECERR.MSG answer, with a copy to the
+// administrator, and the run goes on.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "gateway/core/answer.h"
@@ -15,14 +26,11 @@
 
 namespace orvik {
 
-// The option step `option` ("/ZIP", ...) is not carried out: status line and
-// log lines; the answer's subject and body then come from
-// WriteNotAvailableBody instead of a template.
-Status NoteOptionNotAvailable(Gateway& gateway, RequestWork& work, DosFile& log,
-                              std::string_view option);
-// Subject, carried header lines and the body of such an answer.
-Status WriteNotAvailableBody(Gateway& gateway, const RequestWork& work,
-                             const TemplateValues& values, Answer& answer);
+// The name the recipient sees for an archive or command output: the name
+// cut before its first "." when at least two characters precede it, then
+// `wildcardName` if it holds "*", then `extension` (".ZIP", ".OUT") appended.
+std::string OptionAttachmentName(const std::string& name, std::string_view wildcardName,
+                                 std::string_view extension);
 
 Status DirStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Answer& answer,
                DosFile& log);

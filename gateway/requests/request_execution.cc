@@ -5,7 +5,6 @@
 #include "gateway/core/answer_head.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
-#include "gateway/core/not_available.h"
 #include "gateway/core/password_mask.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/requests/index_listing.h"
@@ -102,10 +101,9 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
   values.subject = work.answerSubject;
   values.action = work.answerSubject;
   values.status = work.requestText;
-  if (!work.unavailableOption.empty()) {
-    return WriteNotAvailableBody(gateway, work, values, *answer);
+  if (work.importSwitch && !work.optionFailed) {
+    return ImportStep(gateway, work, values, *answer, *log);
   }
-  if (work.importSwitch) return ImportStep(gateway, work, values, *answer, *log);
   return BuildFromTemplate(gateway, work.templatePath, values, *answer);
 }
 

@@ -30,8 +30,10 @@ struct RequestWork {
   // A file made for this answer alone (list catalogue, listing, command
   // output): removed once imported. Nothing else is ever removed.
   std::string temporarySource;
-  std::string listingPath;        // the directory listing's file, when one was written
-  std::string unavailableOption;  // an option this build cannot carry out ("/ZIP", ...)
+  std::string listingPath;  // the directory listing's file, when one was written
+  // Compression or the command produced nothing: the answer is the error
+  // template's, even with /IMPORT (there is no output to import).
+  bool optionFailed = false;
 };
 
 }  // namespace orvik

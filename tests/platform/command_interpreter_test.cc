@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -371,6 +372,57 @@ TEST_F(CommandInterpreterTest, BatchThatStartsItselfStops) {
   WriteHostFile(Host("work/LOOP.BAT"), "ARGS round\r\nLOOP\r\n");
   int exitStatus = 0;
   EXPECT_EQ(shell_->Run("LOOP >NUL", &exitStatus).code(), StatusCode::kInvalidArgument);
+}
+
+// --- time limit ----------------------------------------------------------------
+
+TEST(CommandTimeLimitTest, OnlyAWholeNumberOfSecondsCounts) {
+  const struct {
+    const char* text;
+    bool ok;
+    int seconds;
+  } cases[] = {
+      {"", true, kDefaultCommandTimeLimit},
+      {"1", true, 1},
+      {"0600", true, 600},
+      {"86400", true, 86400},
+      {"0", false, 0},
+      {"-5", false, 0},
+      {"1.5", false, 0},
+      {" 5", false, 0},
+      {"5s", false, 0},
+      {"86401", false, 0},
+      {"9999999999", false, 0},
+  };
+  for (const auto& c : cases) {
+    int seconds = -1;
+    Status parsed = ParseCommandTimeLimit(c.text, &seconds);
+    EXPECT_EQ(parsed.ok(), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(seconds, c.seconds) << c.text;
+    }
+  }
+}
+
+TEST_F(CommandInterpreterTest, ACommandPastItsTimeLimitIsEnded) {
+  shell_ = NewCommandInterpreter(*dos_, searchPath_, ReadEnvironment().variables, 1);
+  Script("bin1/FOREVER.COM", "sleep 300");
+  Script("bin1/NAP.COM", "sleep 0.4");
+  int exitStatus = 0;
+  const auto start = std::chrono::steady_clock::now();
+  Status status = shell_->Run("FOREVER >NUL", &exitStatus);
+  EXPECT_EQ(status.code(), StatusCode::kTimedOut) << status.message();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+
+  // The lines of a batch share the one limit: the fourth never starts.
+  WriteHostFile(Host("work/SLOW.BAT"), "NAP\r\nNAP\r\nNAP\r\nARGS done >F:\\SUB\\DONE.TXT\r\n");
+  EXPECT_EQ(shell_->Run("SLOW", &exitStatus).code(), StatusCode::kTimedOut);
+  EXPECT_FALSE(HostFileExists(Host("sub/DONE.TXT")));
+
+  // The limit is per command: the next one has its own.
+  EXPECT_EQ(RunOk("NAP"), 0);
+  EXPECT_EQ(RunOk("NAP"), 0);
+  EXPECT_EQ(RunOk("NAP"), 0);
 }
 
 // --- running a program directly ----------------------------------------------

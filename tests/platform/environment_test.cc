@@ -17,11 +17,17 @@ TEST(ReadEnvironmentTest, EachVariableInItsField) {
     const char* name;
     std::string Environment::*field;
   } cases[] = {
-      {"ORVIK_DRIVES", &Environment::drives}, {"ORVIK_NETWARE", &Environment::netware},
-      {"ORVIK_NOW", &Environment::now},       {"ORVIK_FAULT", &Environment::fault},
-      {"TERM", &Environment::terminal},       {"ORVIK_PATH", &Environment::dosSearchPath},
-      {"PATH", &Environment::hostSearchPath}, {"LIBPWD", &Environment::libraryPassword},
-      {"MAIL", &Environment::mail},           {"MV", &Environment::mhsRoot},
+      {"ORVIK_DRIVES", &Environment::drives},
+      {"ORVIK_NETWARE", &Environment::netware},
+      {"ORVIK_NOW", &Environment::now},
+      {"ORVIK_FAULT", &Environment::fault},
+      {"TERM", &Environment::terminal},
+      {"ORVIK_PATH", &Environment::dosSearchPath},
+      {"PATH", &Environment::hostSearchPath},
+      {"LIBPWD", &Environment::libraryPassword},
+      {"MAIL", &Environment::mail},
+      {"MV", &Environment::mhsRoot},
+      {"ORVIK_COMMAND_TIMEOUT", &Environment::commandTimeout},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(setenv(c.name, (std::string("value of ") + c.name).c_str(), 1), 0);

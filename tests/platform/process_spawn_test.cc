@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/host_tree.h"
@@ -104,6 +107,47 @@ TEST_F(ProcessSpawnTest, SignalsAndProcessorTimeAreReported) {
   ASSERT_TRUE(SpawnAndWait(request, &result).ok());
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_GT(result.cpuSeconds, 0.0);
+}
+
+// True while the process exists and has not ended (a zombie has ended).
+bool Running(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return false;
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+TEST_F(ProcessSpawnTest, TheTimeLimitEndsTheProgramAndAllItStarted) {
+  // The program starts a helper that would outlive it, then waits for ever.
+  SpawnRequest request = Shell("sleep 300 & echo $! >'" + tree_.Path("HELPER") + "'; sleep 300");
+  request.timeLimitSeconds = 0.5;
+  const auto start = std::chrono::steady_clock::now();
+  SpawnResult result;
+  ASSERT_TRUE(SpawnAndWait(request, &result).ok());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 128 + 9);
+  EXPECT_GE(seconds, 0.5);
+  EXPECT_LT(seconds, 10.0);
+  std::string helper = tree_.Read("HELPER");
+  ASSERT_FALSE(helper.empty());
+  helper.pop_back();
+  for (int i = 0; i < 200 && Running(helper); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(Running(helper)) << "the helper " << helper << " outlived the time limit";
+}
+
+TEST_F(ProcessSpawnTest, AProgramWithinItsLimitEndsAsItWould) {
+  SpawnRequest request = Shell("echo done; exit 3");
+  request.timeLimitSeconds = 30;
+  SpawnResult result;
+  ASSERT_TRUE(SpawnAndWait(request, &result).ok());
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 3);
+  EXPECT_EQ(tree_.Read("OUT"), "done\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // End to end: the kit's own settings, file index, help files and templates,
 // installed as they ship, answer requests without a placeholder left over.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -55,6 +56,37 @@ TEST(KitTemplatesTest, AnswersFromTheShippedFilesAreComplete) {
     }
   }
   EXPECT_EQ(helpTexts, 1u);
+}
+
+// The answers of the password holder's options, failed ones included, from
+// the shipped templates.
+TEST(KitTemplatesTest, OptionAnswersFromTheShippedFilesAreComplete) {
+  LibraryTree tree;
+  for (const char* name : {"ATTACHED.MSG", "IMPORTED.MSG", "ZIPERR.MSG", "EXECERR.MSG"}) {
+    tree.WriteGatewayFile(std::string("PUBLIC/") + name,
+                          ReadHostFile(std::string(ORVIK_KIT_DIR) + "/" + name));
+  }
+  tree.WriteGatewayFile("PUBLIC/PASSWORD.DAT", "secret\r\n");
+  WriteHostFile(tree.HostPath("LIB/A.TXT"), "file a\r\n");
+  WriteHostFile(tree.HostPath("LIB/FAIL.SH"), "#!/bin/sh\nexit 1\n");
+  ASSERT_EQ(chmod(tree.HostPath("LIB/FAIL.SH").c_str(), 0755), 0);
+  tree.Request("MSG1", "secret=F:\\LIB\\*.* /ZIP");  // no PKZIP on this PATH
+  tree.Request("MSG2", "secret=F:\\LIB\\FAIL.SH /EXEC");
+  tree.Request("MSG3", "secret=F:\\LIB\\*.* /DIR");
+  tree.Request("MSG4", "secret=F:\\LIB\\*.* /DIR /IMPORT");
+  ProgramResult result = tree.RunGateway({"PATH=/usr/bin:/bin"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  const std::vector<AnswerFile> answers = tree.Answers();
+  EXPECT_EQ(answers.size(), 4u);
+  std::set<std::string> subjects;
+  for (const AnswerFile& answer : answers) {
+    EXPECT_EQ(answer.text.find('%'), std::string::npos) << answer.text;
+    const size_t at = answer.text.find("\r\nSubject: ") + 11;
+    subjects.insert(answer.text.substr(at, answer.text.find("\r\n", at) - at));
+  }
+  EXPECT_EQ(subjects,
+            (std::set<std::string>{"DIR: F:\\LIB\\*.*", "EXEC: F:\\LIB\\FAIL.SH (command failed)",
+                                   "ZIP: F:\\LIB\\*.* (compression failed)"}));
 }
 
 }  // namespace

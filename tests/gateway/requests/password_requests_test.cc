@@ -174,23 +174,5 @@ TEST_F(PasswordRequestsTest, AdminHelpAndItsImport) {
   EXPECT_TRUE(tree_.GatewayFileExists("PUBLIC/LIBADMIN.HLP"));
 }
 
-TEST_F(PasswordRequestsTest, OptionsThisBuildLacksSaySo) {
-  tree_.Request("MSG1", "secret=F:\\LIB\\*.* /ZIP");
-  tree_.Request("MSG2", "secret=F:\\LIB\\*.* /DIR");
-  tree_.Request("MSG3", "secret=F:\\LIB\\A.TXT /EXEC");
-  tree_.RunOnce();
-  EXPECT_EQ(tree_.AnswerWithSubject("ZIP: F:\\LIB\\*.* (not available)"),
-            Lines(AnswerHead(), {"Subject: ZIP: F:\\LIB\\*.* (not available)", "",
-                                 "The option /ZIP is not available in this build of Orvikon.",
-                                 "Nothing was sent for your request:", "", "    F:\\LIB\\*.*"}));
-  EXPECT_NE(tree_.AnswerWithSubject("DIR: F:\\LIB\\*.* (not available)"), "");
-  EXPECT_NE(tree_.AnswerWithSubject("EXEC: F:\\LIB\\A.TXT (not available)"), "");
-  EXPECT_TRUE(tree_.ListGatewayDirectory("IPARCEL").empty());
-  EXPECT_TRUE(tree_.ListGatewayDirectory("OUT").empty());
-  const std::string log = tree_.ReadGatewayFile("PUBLIC/LIBRARY.LOG");
-  EXPECT_NE(log.find("        Option: ZIP\r\n        Status: NOT AVAILABLE IN THIS BUILD\r\n"),
-            std::string::npos);
-}
-
 }  // namespace
 }  // namespace orvik::testing
