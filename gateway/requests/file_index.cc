@@ -171,8 +171,14 @@ Status RequestResolver::Feed(std::string_view line) {
     default:
       break;
   }
+  // Cheap test first: most lines match no request of the message.
+  const std::string_view name = IndexKeyName(line);
+  if (name.empty()) return Status::Ok();  // an empty key matches no request
+  bool wanted = false;
+  for (const std::string& word : requestWords_) wanted = wanted || EqualsIgnoreCase(word, name);
+  if (!wanted) return Status::Ok();
   bool wordChanged = false;
-  return FeedEntry(line, &wordChanged);
+  return MatchEntry(line, &wordChanged);
 }
 
 Status RequestResolver::FeedTable(const FileIndexTable& index) {
@@ -198,7 +204,7 @@ Status RequestResolver::FeedTable(const FileIndexTable& index) {
       } else {
         EnterSection(index.Line(section));
       }
-      ORVIK_RETURN_IF_ERROR(FeedEntry(index.Line(line), &wordChanged));
+      ORVIK_RETURN_IF_ERROR(MatchEntry(index.Line(line), &wordChanged));
       from = line + 1;
       // The words' lines are looked for again from the next line on.
       if (wordChanged) break;
@@ -207,13 +213,7 @@ Status RequestResolver::FeedTable(const FileIndexTable& index) {
   return Status::Ok();
 }
 
-Status RequestResolver::FeedEntry(std::string_view line, bool* wordChanged) {
-  // Cheap test first: most lines match no request of the message.
-  const std::string_view name = IndexKeyName(line);
-  if (name.empty()) return Status::Ok();  // an empty key matches no request
-  bool wanted = false;
-  for (const std::string& word : requestWords_) wanted = wanted || EqualsIgnoreCase(word, name);
-  if (!wanted) return Status::Ok();
+Status RequestResolver::MatchEntry(std::string_view line, bool* wordChanged) {
   const IndexEntryFields fields = SplitIndexEntry(line);
   const IndexKey key = ParseIndexKey(fields.key);
   if (key.name.empty()) return Status::Ok();

@@ -90,9 +90,10 @@ class RequestResolver {
  private:
   void EnterDirectory(std::string_view line);
   void EnterSection(std::string_view line);
-  // A line that is neither comment, disabled, directory nor section line.
-  // *wordChanged is set when a match changed a request word.
-  Status FeedEntry(std::string_view line, bool* wordChanged);
+  // A line, neither comment, disabled, directory nor section line, whose key
+  // name equals a request word without regard to case. *wordChanged is set
+  // when a match changed a request word.
+  Status MatchEntry(std::string_view line, bool* wordChanged);
 
   SetUpContext context_;
   RequestTable* table_;

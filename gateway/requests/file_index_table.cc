@@ -75,48 +75,54 @@ uint32_t NameHash(std::string_view name) {
   return hash;
 }
 
+// Gives back what a vector holds beyond its size: shrink_to_fit does
+// nothing in a build without exceptions.
+template <typename T>
+void FitCapacity(std::vector<T>* items) {
+  std::vector<T>(items->begin(), items->end()).swap(*items);
+}
+
 }  // namespace
 
 void FileIndexTable::Build(std::string bytes) {
   *this = FileIndexTable();
   bytes_ = std::move(bytes);
+  // Until the buckets are made, a keyed line's `next` holds its name's hash.
   SplitLines(bytes_, [this](size_t offset, size_t length) {
-    const IndexLineKind kind = ClassifyIndexLine(std::string_view(bytes_).substr(offset, length));
+    const std::string_view text = std::string_view(bytes_).substr(offset, length);
+    const IndexLineKind kind = ClassifyIndexLine(text);
     const uint32_t number = static_cast<uint32_t>(lines_.size());
     if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
     if (kind == IndexLineKind::kSection) sectionLines_.push_back(number);
+    if (IsKeyedKind(kind)) {
+      const std::string_view name = IndexKeyName(text);
+      if (!name.empty()) keyed_.push_back({number, NameHash(name)});
+    }
     lines_.push_back(
         {static_cast<uint32_t>(offset), static_cast<uint16_t>(length), static_cast<uint8_t>(kind)});
   });
-  lines_.shrink_to_fit();
-  directoryLines_.shrink_to_fit();
-  sectionLines_.shrink_to_fit();
+  FitCapacity(&lines_);
+  FitCapacity(&keyed_);
+  FitCapacity(&directoryLines_);
+  FitCapacity(&sectionLines_);
 
-  for (uint32_t line = 0; line < lineCount(); ++line) {
-    if (IsKeyedKind(Kind(line)) && !IndexKeyName(Line(line)).empty()) {
-      keyed_.push_back({line, kNone});
-    }
-  }
-  keyed_.shrink_to_fit();
   size_t bucketCount = 1;
   while (bucketCount < keyed_.size()) bucketCount *= 2;
   buckets_.assign(bucketCount, kNone);
+  const uint32_t mask = static_cast<uint32_t>(bucketCount - 1);
   // From the last line back, so that every chain runs in file order.
   for (size_t k = keyed_.size(); k-- > 0;) {
-    uint32_t& first = buckets_[Bucket(IndexKeyName(Line(keyed_[k].line)))];
+    uint32_t& first = buckets_[keyed_[k].next & mask];
     keyed_[k].next = first;
     first = static_cast<uint32_t>(k);
   }
 }
 
-uint32_t FileIndexTable::Bucket(std::string_view name) const {
-  return NameHash(name) & static_cast<uint32_t>(buckets_.size() - 1);
-}
-
 void FileIndexTable::AppendLinesNamed(std::string_view word, uint32_t from,
                                       std::vector<uint32_t>* lines) const {
   if (buckets_.empty()) return;
-  for (uint32_t k = buckets_[Bucket(word)]; k != kNone; k = keyed_[k].next) {
+  const uint32_t bucket = NameHash(word) & static_cast<uint32_t>(buckets_.size() - 1);
+  for (uint32_t k = buckets_[bucket]; k != kNone; k = keyed_[k].next) {
     const uint32_t line = keyed_[k].line;
     if (line >= from && EqualsIgnoreCase(IndexKeyName(Line(line)), word)) lines->push_back(line);
   }

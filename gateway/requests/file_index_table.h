@@ -56,7 +56,6 @@ class FileIndexTable {
   };
 
   static uint32_t LastBefore(const std::vector<uint32_t>& lines, uint32_t line);
-  uint32_t Bucket(std::string_view name) const;
 
   std::string bytes_;
   std::vector<LineSpan> lines_;
