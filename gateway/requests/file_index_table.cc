@@ -87,8 +87,8 @@ void FitCapacity(std::vector<T>* items) {
 void FileIndexTable::Build(std::string bytes) {
   *this = FileIndexTable();
   bytes_ = std::move(bytes);
-  // Until the buckets are made, a keyed line's `next` holds its name's hash.
-  SplitLines(bytes_, [this](size_t offset, size_t length) {
+  std::vector<uint32_t> hashes;  // of the keyed lines' names, until the buckets are made
+  SplitLines(bytes_, [this, &hashes](size_t offset, size_t length) {
     const std::string_view text = std::string_view(bytes_).substr(offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);
     const uint32_t number = static_cast<uint32_t>(lines_.size());
@@ -96,7 +96,10 @@ void FileIndexTable::Build(std::string bytes) {
     if (kind == IndexLineKind::kSection) sectionLines_.push_back(number);
     if (IsKeyedKind(kind)) {
       const std::string_view name = IndexKeyName(text);
-      if (!name.empty()) keyed_.push_back({number, NameHash(name)});
+      if (!name.empty()) {
+        keyed_.push_back({number, kNone});
+        hashes.push_back(NameHash(name));
+      }
     }
     lines_.push_back(
         {static_cast<uint32_t>(offset), static_cast<uint16_t>(length), static_cast<uint8_t>(kind)});
@@ -112,7 +115,7 @@ void FileIndexTable::Build(std::string bytes) {
   const uint32_t mask = static_cast<uint32_t>(bucketCount - 1);
   // From the last line back, so that every chain runs in file order.
   for (size_t k = keyed_.size(); k-- > 0;) {
-    uint32_t& first = buckets_[keyed_[k].next & mask];
+    uint32_t& first = buckets_[hashes[k] & mask];
     keyed_[k].next = first;
     first = static_cast<uint32_t>(k);
   }

@@ -8,11 +8,12 @@
 #include "gateway/core/gateway.h"
 #include "gateway/core/message_handler.h"
 #include "gateway/core/templates.h"
-#include "gateway/requests/file_index_cache.h"
 #include "gateway/requests/request_table.h"
 #include "platform/status.h"
 
 namespace orvik {
+
+class FileIndexCache;
 
 // Each request that decides what becomes of the message sets *disposition;
 // the last one decides.
