@@ -63,8 +63,11 @@ struct HostFileInfo {
   uint64_t size = 0;
   int64_t modifiedSeconds = 0;  // seconds since the epoch
   uint32_t mode = 0;            // st_mode permission bits
-  uint64_t device = 0;          // the file system holding it
+  // Which file this is, and the rest of its modification time, so that a
+  // reader can tell a file it holds from one edited or replaced since.
+  uint64_t device = 0;
   uint64_t inode = 0;
+  int64_t modifiedNanoseconds = 0;
 };
 
 struct HostDirEntry {

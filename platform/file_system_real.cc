@@ -33,6 +33,7 @@ HostFileInfo InfoFromStat(const struct stat& st) {
   info.mode = st.st_mode & 07777;
   info.device = static_cast<uint64_t>(st.st_dev);
   info.inode = static_cast<uint64_t>(st.st_ino);
+  info.modifiedNanoseconds = st.st_mtim.tv_nsec;
   return info;
 }
 

@@ -106,7 +106,7 @@ Status AnswerDirectRequest(Gateway& gateway, TemplateValues& values, std::string
 
 }  // namespace
 
-Status DispatchMessage(Gateway& gateway, Disposition* disposition) {
+Status DispatchMessage(Gateway& gateway, FileIndexCache& index, Disposition* disposition) {
   *disposition = Disposition::kSetAside;
   TemplateValues values;
   bool done = false;
@@ -118,7 +118,7 @@ Status DispatchMessage(Gateway& gateway, Disposition* disposition) {
     return AnswerDirectRequest(gateway, values, std::move(rest), disposition);
   }
   RequestTable table;
-  ORVIK_RETURN_IF_ERROR(CollectRequests(gateway, values, &table, disposition));
+  ORVIK_RETURN_IF_ERROR(CollectRequests(gateway, values, index, &table, disposition));
   return AnswerKeywordRequests(gateway, values, &table, disposition);
 }
 

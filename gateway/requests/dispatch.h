@@ -5,14 +5,16 @@
 
 #include "gateway/core/gateway.h"
 #include "gateway/core/message_handler.h"
+#include "gateway/requests/file_index_cache.h"
 #include "platform/status.h"
 
 namespace orvik {
 
 // Classifies gateway.message and answers it; *disposition receives what
 // becomes of the message (the last request that decides wins; "set aside"
-// when none does). kCancelled when the operator pressed ESC.
-Status DispatchMessage(Gateway& gateway, Disposition* disposition);
+// when none does). kCancelled when the operator pressed ESC. Keyword
+// requests are resolved over `index`.
+Status DispatchMessage(Gateway& gateway, FileIndexCache& index, Disposition* disposition);
 
 // The file library and the discussion lists as the run cycle's message
 // handler: CONFIG.LIB at start-up, DispatchMessage for every request.
@@ -20,8 +22,12 @@ class LibraryRequests : public MessageHandler {
  public:
   Status ReadSettings(Gateway& gateway) override;
   Status Dispatch(Gateway& gateway, Disposition* disposition) override {
-    return DispatchMessage(gateway, disposition);
+    return DispatchMessage(gateway, index_, disposition);
   }
+
+ private:
+  // The handler lives for the whole run, so LIBRARY.DAT is read once.
+  FileIndexCache index_;
 };
 
 }  // namespace orvik

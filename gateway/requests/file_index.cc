@@ -1,9 +1,13 @@
 #include "gateway/requests/file_index.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "common/text_line_reader.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
+#include "gateway/requests/file_index_cache.h"
+#include "gateway/requests/file_index_table.h"
 #include "gateway/requests/library_files.h"
 
 namespace orvik {
@@ -26,15 +30,15 @@ std::string_view TrimView(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The name part of a key as ParseIndexKey gives it, in its own case, without
-// copying: most lines of a large index are looked at for this alone.
-std::string_view KeyNameView(std::string_view key) {
-  key = TrimView(key);
+}  // namespace
+
+std::string_view IndexKeyName(std::string_view line) {
+  const size_t bar = line.find('|');
+  if (bar == std::string_view::npos) return {};
+  std::string_view key = TrimView(line.substr(0, bar));
   if (!key.empty() && key[0] == '^') key.remove_prefix(1);
   return TrimView(key.substr(0, key.find('=')));
 }
-
-}  // namespace
 
 IndexLineKind ClassifyIndexLine(std::string_view line) {
   if (line.empty()) return IndexLineKind::kEntry;
@@ -146,28 +150,70 @@ RequestResolver::RequestResolver(const SetUpContext& context, RequestTable* tabl
   }
 }
 
+void RequestResolver::EnterDirectory(std::string_view line) { directory_ = IndexDirectory(line); }
+
+void RequestResolver::EnterSection(std::string_view line) {
+  section_ = IndexSection(line);
+  if (section_ == "ALL") section_.clear();
+}
+
 Status RequestResolver::Feed(std::string_view line) {
   switch (ClassifyIndexLine(line)) {
     case IndexLineKind::kComment:
     case IndexLineKind::kDisabled:
       return Status::Ok();
     case IndexLineKind::kDirectory:
-      directory_ = IndexDirectory(line);
+      EnterDirectory(line);
       return Status::Ok();
     case IndexLineKind::kSection:
-      section_ = IndexSection(line);
-      if (section_ == "ALL") section_.clear();
+      EnterSection(line);
       return Status::Ok();
     default:
       break;
   }
   // Cheap test first: most lines match no request of the message.
-  const size_t bar = line.find('|');
-  if (bar == std::string_view::npos) return Status::Ok();  // empty key matches no request
-  const std::string_view name = KeyNameView(line.substr(0, bar));
+  const std::string_view name = IndexKeyName(line);
+  if (name.empty()) return Status::Ok();  // an empty key matches no request
   bool wanted = false;
   for (const std::string& word : requestWords_) wanted = wanted || EqualsIgnoreCase(word, name);
   if (!wanted) return Status::Ok();
+  bool wordChanged = false;
+  return MatchEntry(line, &wordChanged);
+}
+
+Status RequestResolver::FeedTable(const FileIndexTable& index) {
+  std::vector<uint32_t> lines;
+  uint32_t from = 0;  // the lines before it are done
+  bool wordChanged = true;
+  while (wordChanged) {
+    wordChanged = false;
+    lines.clear();
+    for (const std::string& word : requestWords_) index.AppendLinesNamed(word, from, &lines);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    for (const uint32_t line : lines) {
+      const uint32_t directory = index.DirectoryLineBefore(line);
+      if (directory == FileIndexTable::kNone) {
+        directory_.clear();
+      } else {
+        EnterDirectory(index.Line(directory));
+      }
+      const uint32_t section = index.SectionLineBefore(line);
+      if (section == FileIndexTable::kNone) {
+        section_.clear();
+      } else {
+        EnterSection(index.Line(section));
+      }
+      ORVIK_RETURN_IF_ERROR(MatchEntry(index.Line(line), &wordChanged));
+      from = line + 1;
+      // The words' lines are looked for again from the next line on.
+      if (wordChanged) break;
+    }
+  }
+  return Status::Ok();
+}
+
+Status RequestResolver::MatchEntry(std::string_view line, bool* wordChanged) {
   const IndexEntryFields fields = SplitIndexEntry(line);
   const IndexKey key = ParseIndexKey(fields.key);
   if (key.name.empty()) return Status::Ok();
@@ -194,18 +240,25 @@ Status RequestResolver::Feed(std::string_view line) {
     }
     // A matching line replaces the catalogue of discussion lists too.
     entry.listCatalogue = false;
-    requestWords_[i] = RequestWord(entry.keyword);
+    std::string word = RequestWord(entry.keyword);
+    if (word != requestWords_[i]) *wordChanged = true;
+    requestWords_[i] = std::move(word);
   }
   return Status::Ok();
 }
 
-Status ResolveRequests(Gateway& gateway, RequestTable* table) {
+Status ResolveRequests(Gateway& gateway, FileIndexCache& index, RequestTable* table) {
   Dos& dos = *gateway.platform.dos;
   RequestResolver resolver(
       MakeSetUpContext(gateway.setup), table,
       [&gateway](const std::string& text) { return ShowStatus(gateway, text); });
+  const std::string path = PublicFile(gateway.setup, kLibraryIndexFile);
+  const FileIndexTable* lines = nullptr;
+  ORVIK_RETURN_IF_ERROR(index.Load(dos, path, &lines));
+  if (lines != nullptr) return resolver.FeedTable(*lines);
+  // Too large to be held: read line by line, for this message only.
   TextFileReader reader;
-  ORVIK_RETURN_IF_ERROR(reader.Open(dos, PublicFile(gateway.setup, kLibraryIndexFile)));
+  ORVIK_RETURN_IF_ERROR(reader.Open(dos, path));
   std::string line;
   bool end = false;
   for (;;) {

@@ -1,7 +1,9 @@
 // LIBRARY.DAT, the hand-edited file index: the kinds of its lines, the
 // fields of an entry line, and ResolveRequests, which gives the keyword
 // requests of a message their commands and descriptions. The INDEX and HELP
-// set-ups turn a request into a catalogue or help request.
+// set-ups turn a request into a catalogue or help request. A run reads the
+// file once and resolves every later message over the table it keeps
+// (file_index_cache.h), with the answers a reading of every line would give.
 #pragma once
 
 #include <functional>
@@ -13,6 +15,9 @@
 #include "platform/status.h"
 
 namespace orvik {
+
+class FileIndexCache;
+class FileIndexTable;
 
 enum class IndexLineKind {
   kComment,    // ;
@@ -36,6 +41,12 @@ struct IndexEntryFields {
   bool hasBar = false;
 };
 IndexEntryFields SplitIndexEntry(std::string_view line);
+
+// The name a line offers to the request words, in its own case and without
+// copying: the text before its first "|", trimmed, without a leading "^" and
+// without "=" and the category. Empty for a line without "|". Only a line
+// whose name equals a word without regard to case can match that word.
+std::string_view IndexKeyName(std::string_view line);
 
 // A key "NAME=CATEGORY": the name (upper case, trimmed, without a leading
 // "^") and its own category (upper case, trimmed; empty when none).
@@ -62,15 +73,28 @@ void HelpSetUp(const SetUpContext& context, RequestEntry* entry);
 // keyword beginning with HELP, INDEX for one beginning with INDEX.
 void ApplyKeywordSetUps(const SetUpContext& context, RequestEntry* entry);
 
-// Resolution over the lines of LIBRARY.DAT, one line at a time; `show`
-// receives the status line of each match.
+// Resolution over the lines of LIBRARY.DAT; `show` receives the status line
+// of each match.
 class RequestResolver {
  public:
   using ShowFunction = std::function<Status(const std::string&)>;
   RequestResolver(const SetUpContext& context, RequestTable* table, ShowFunction show);
+  // One line after the other, in the order of the file.
   Status Feed(std::string_view line);
+  // The whole file from its table: only the lines that name a request word
+  // are looked at, in file order, and the table gets what feeding every
+  // line would give it. A set-up that changes a request word (INDEX or HELP
+  // with "/IMPORT") makes the lines after the match be looked for again.
+  Status FeedTable(const FileIndexTable& index);
 
  private:
+  void EnterDirectory(std::string_view line);
+  void EnterSection(std::string_view line);
+  // A line, neither comment, disabled, directory nor section line, whose key
+  // name equals a request word without regard to case. *wordChanged is set
+  // when a match changed a request word.
+  Status MatchEntry(std::string_view line, bool* wordChanged);
+
   SetUpContext context_;
   RequestTable* table_;
   ShowFunction show_;
@@ -79,7 +103,9 @@ class RequestResolver {
   std::vector<std::string> requestWords_;
 };
 
-// Runs the resolver over PUBLIC\LIBRARY.DAT.
-Status ResolveRequests(Gateway& gateway, RequestTable* table);
+// Runs the resolver over PUBLIC\LIBRARY.DAT, read through `index`, which
+// keeps the file's table for the later messages of the run. The caller has
+// looked that the file exists; any failure to find or read it is returned.
+Status ResolveRequests(Gateway& gateway, FileIndexCache& index, RequestTable* table);
 
 }  // namespace orvik

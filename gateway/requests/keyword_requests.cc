@@ -100,8 +100,8 @@ Status ParseKeywordList(Gateway& gateway, TemplateValues& values, const std::str
   return Status::Ok();
 }
 
-Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* table,
-                       Disposition* disposition) {
+Status CollectRequests(Gateway& gateway, TemplateValues& values, FileIndexCache& index,
+                       RequestTable* table, Disposition* disposition) {
   std::string subject = gateway.message.subject;
   const size_t lineEnd = subject.find('\n');
   if (lineEnd != std::string::npos) subject.erase(lineEnd);
@@ -113,7 +113,7 @@ Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* t
   bool indexExists = false;
   ORVIK_RETURN_IF_ERROR(dos.Lookup(PublicFile(gateway.setup, kLibraryIndexFile), &indexExists));
   if (indexExists && !table->entries.empty()) {
-    ORVIK_RETURN_IF_ERROR(ResolveRequests(gateway, table));
+    ORVIK_RETURN_IF_ERROR(ResolveRequests(gateway, index, table));
   }
   // A LISTS word that the index redefined leaves its catalogue file unused.
   for (RequestEntry& entry : table->entries) {

@@ -13,6 +13,8 @@
 
 namespace orvik {
 
+class FileIndexCache;
+
 // Each request that decides what becomes of the message sets *disposition;
 // the last one decides.
 //
@@ -20,10 +22,10 @@ namespace orvik {
 // act at once (LISTS, HELP, INDEX, SUBSCRIBE, DESUBSCRIBE).
 Status ParseKeywordList(Gateway& gateway, TemplateValues& values, const std::string& list,
                         RequestTable* table, Disposition* disposition);
-// Builds the table from the subject, resolves and weeds it, and sends the
-// report of unmatched keywords.
-Status CollectRequests(Gateway& gateway, TemplateValues& values, RequestTable* table,
-                       Disposition* disposition);
+// Builds the table from the subject, resolves it over the file index held
+// by `index` and weeds it, and sends the report of unmatched keywords.
+Status CollectRequests(Gateway& gateway, TemplateValues& values, FileIndexCache& index,
+                       RequestTable* table, Disposition* disposition);
 // Answers every entry of the table, in order.
 Status AnswerKeywordRequests(Gateway& gateway, TemplateValues& values, RequestTable* table,
                              Disposition* disposition);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/line_splitter.h"
+#include "gateway/requests/file_index_table.h"
+
 namespace orvik {
 namespace {
 
@@ -26,21 +29,60 @@ std::ostream& operator<<(std::ostream& out, const Resolved& r) {
              << "}";
 }
 
-// Parses the words as the dispatch does and resolves them over the lines.
-std::vector<Resolved> Resolve(const std::vector<std::string>& lines, const std::string& words,
-                              std::vector<std::string>* shown = nullptr) {
+// The lines as a file holds them, CR LF between them; false when a file
+// cannot hold them as they are (line ends inside, too long, a final Ctrl-Z).
+bool AsFile(const std::vector<std::string>& lines, std::string* bytes) {
+  bytes->clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() > LineSplitter::kMaxLineLength ||
+        lines[i].find_first_of("\r\n") != std::string::npos) {
+      return false;
+    }
+    if (i > 0) *bytes += "\r\n";
+    *bytes += lines[i];
+  }
+  return !lines.empty() && (bytes->empty() || bytes->back() != '\x1a');
+}
+
+// Parses the words as the dispatch does and resolves them one way.
+std::vector<Resolved> ResolveBy(const std::vector<std::string>& lines, const std::string& words,
+                                bool overTable, std::vector<std::string>* shown) {
   RequestTable table;
   SplitKeywordList(words, &table);
   for (RequestEntry& entry : table.entries) ApplyKeywordSetUps(kContext, &entry);
   RequestResolver resolver(kContext, &table, [shown](const std::string& text) {
-    if (shown != nullptr) shown->push_back(text);
+    shown->push_back(text);
     return Status::Ok();
   });
-  for (const std::string& line : lines) EXPECT_TRUE(resolver.Feed(line).ok());
+  if (overTable) {
+    std::string bytes;
+    EXPECT_TRUE(AsFile(lines, &bytes));
+    FileIndexTable index;
+    index.Build(bytes);
+    EXPECT_TRUE(resolver.FeedTable(index).ok());
+  } else {
+    for (const std::string& line : lines) EXPECT_TRUE(resolver.Feed(line).ok());
+  }
   std::vector<Resolved> result;
   for (const RequestEntry& e : table.entries) {
     result.push_back({e.keyword, e.category, e.description, e.command});
   }
+  return result;
+}
+
+// Resolves line by line; the lines a file can hold are resolved over their
+// table too, which must give the same.
+std::vector<Resolved> Resolve(const std::vector<std::string>& lines, const std::string& words,
+                              std::vector<std::string>* shown = nullptr) {
+  std::vector<std::string> fedShown;
+  const std::vector<Resolved> result = ResolveBy(lines, words, false, &fedShown);
+  std::string bytes;
+  if (AsFile(lines, &bytes)) {
+    std::vector<std::string> tableShown;
+    EXPECT_EQ(ResolveBy(lines, words, true, &tableShown), result) << words;
+    EXPECT_EQ(tableShown, fedShown) << words;
+  }
+  if (shown != nullptr) *shown = fedShown;
   return result;
 }
 

@@ -1,6 +1,7 @@
 // End to end: keyword requests answered by the real gateway.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -156,6 +157,29 @@ TEST_F(KeywordRequestsTest, SalesCatalogueShowsItsSectionAndSectionAll) {
                  "--------  --------  --------------------------------------------------------",
                  row("PRICES", "      2k", "Price list"), row("COMMON", "      2k", "All"),
                  row("", "", "")}));
+}
+
+// The run reads the index at its first message and answers every later one
+// from what it read: sections, categories and hidden entries alike.
+TEST_F(KeywordRequestsTest, EveryMessageOfARunIsAnsweredFromTheIndex) {
+  tree_.Public("LIBRARY.DAT", {"PLAIN|Plain|REPORT.TXT", "^SECRET|Hidden|REPORT.TXT", "=SALES",
+                               "PRICES|Price list|REPORT.TXT", "=ALL", "COMMON|In all|REPORT.TXT"});
+  tree_.Request("MSG1", "PLAIN");
+  tree_.Request("MSG2", "PRICES=SALES SECRET");
+  tree_.Request("MSG3", "COMMON PLAIN PRICES");
+  tree_.RunOnce();
+  std::vector<std::string> subjects;
+  for (const AnswerFile& answer : tree_.Answers()) {
+    const size_t at = answer.text.find("\r\nSubject: ") + 11;
+    subjects.push_back(answer.text.substr(at, answer.text.find("\r\n", at) - at));
+  }
+  std::sort(subjects.begin(), subjects.end());
+  EXPECT_EQ(subjects,
+            (std::vector<std::string>{"COMMON: In all", "Orvikon Error Report", "PLAIN: Plain",
+                                      "PLAIN: Plain", "PRICES: Price list", "SECRET: Hidden"}));
+  EXPECT_NE(tree_.AnswerWithSubject("Orvikon Error Report").find("Not Found: PRICES \r\n"),
+            std::string::npos);
+  EXPECT_TRUE(tree_.ListGatewayDirectory("OUT").empty());
 }
 
 TEST_F(KeywordRequestsTest, ImportSuffixPutsTheTextIntoTheAnswer) {

@@ -1,0 +1,145 @@
+#include "gateway/requests/file_index_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/line_splitter.h"
+#include "common/text.h"
+#include "platform/ascii_case.h"
+
+namespace orvik {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = 26;
+
+// Position of the first CR or LF in bytes[from, end), or end.
+size_t FindLineEnd(std::string_view bytes, size_t from, size_t end) {
+  const char* data = bytes.data();
+  const void* cr = std::memchr(data + from, kCr, end - from);
+  const size_t limit =
+      cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : end;
+  const void* lf = std::memchr(data + from, kLf, limit - from);
+  return lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) : limit;
+}
+
+// Calls line(offset, length) for every line LineSplitter gives for `bytes`
+// fed whole: the same rules, over a buffer that is all there at once.
+template <typename LineFunction>
+void SplitLines(std::string_view bytes, LineFunction line) {
+  if (bytes.empty()) return;
+  const size_t size = bytes.back() == kCtrlZ ? bytes.size() - 1 : bytes.size();
+  constexpr size_t kMax = LineSplitter::kMaxLineLength;
+  size_t position = 0;
+  for (;;) {
+    const size_t available = size - position;
+    const size_t scanEnd = position + std::min(available, kMax + 1);
+    const size_t end = FindLineEnd(bytes, position, scanEnd);
+    if (end == scanEnd) {
+      if (available > kMax) {
+        line(position, kMax);
+        position += kMax;
+        continue;
+      }
+      line(position, available);  // the last line, even when empty
+      return;
+    }
+    if (bytes[end] == kLf || end + 1 == size) {
+      line(position, end - position);
+      position = end + 1;
+    } else if (bytes[end + 1] == kCr) {
+      // CR CR keeps the first CR and skips the character after the second.
+      line(position, end + 1 - position);
+      position = std::min(end + 3, size);
+    } else {
+      line(position, end - position);
+      position = end + 2;
+    }
+  }
+}
+
+bool IsKeyedKind(IndexLineKind kind) {
+  return kind != IndexLineKind::kComment && kind != IndexLineKind::kDisabled &&
+         kind != IndexLineKind::kDirectory && kind != IndexLineKind::kSection;
+}
+
+// FNV-1a over the upper-cased name, so that spellings that compare equal
+// without regard to case fall into one bucket.
+uint32_t NameHash(std::string_view name) {
+  uint32_t hash = 2166136261u;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(AsciiUpper(c));
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// Gives back what a vector holds beyond its size: shrink_to_fit does
+// nothing in a build without exceptions.
+template <typename T>
+void FitCapacity(std::vector<T>* items) {
+  std::vector<T>(items->begin(), items->end()).swap(*items);
+}
+
+}  // namespace
+
+void FileIndexTable::Build(std::string bytes) {
+  *this = FileIndexTable();
+  bytes_ = std::move(bytes);
+  std::vector<uint32_t> hashes;  // of the keyed lines' names, until the buckets are made
+  SplitLines(bytes_, [this, &hashes](size_t offset, size_t length) {
+    const std::string_view text = std::string_view(bytes_).substr(offset, length);
+    const IndexLineKind kind = ClassifyIndexLine(text);
+    const uint32_t number = static_cast<uint32_t>(lines_.size());
+    if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
+    if (kind == IndexLineKind::kSection) sectionLines_.push_back(number);
+    if (IsKeyedKind(kind)) {
+      const std::string_view name = IndexKeyName(text);
+      if (!name.empty()) {
+        keyed_.push_back({number, kNone});
+        hashes.push_back(NameHash(name));
+      }
+    }
+    lines_.push_back(
+        {static_cast<uint32_t>(offset), static_cast<uint16_t>(length), static_cast<uint8_t>(kind)});
+  });
+  FitCapacity(&lines_);
+  FitCapacity(&keyed_);
+  FitCapacity(&directoryLines_);
+  FitCapacity(&sectionLines_);
+
+  size_t bucketCount = 1;
+  while (bucketCount < keyed_.size()) bucketCount *= 2;
+  buckets_.assign(bucketCount, kNone);
+  const uint32_t mask = static_cast<uint32_t>(bucketCount - 1);
+  // From the last line back, so that every chain runs in file order.
+  for (size_t k = keyed_.size(); k-- > 0;) {
+    uint32_t& first = buckets_[hashes[k] & mask];
+    keyed_[k].next = first;
+    first = static_cast<uint32_t>(k);
+  }
+}
+
+void FileIndexTable::AppendLinesNamed(std::string_view word, uint32_t from,
+                                      std::vector<uint32_t>* lines) const {
+  if (buckets_.empty()) return;
+  const uint32_t bucket = NameHash(word) & static_cast<uint32_t>(buckets_.size() - 1);
+  for (uint32_t k = buckets_[bucket]; k != kNone; k = keyed_[k].next) {
+    const uint32_t line = keyed_[k].line;
+    if (line >= from && EqualsIgnoreCase(IndexKeyName(Line(line)), word)) lines->push_back(line);
+  }
+}
+
+uint32_t FileIndexTable::LastBefore(const std::vector<uint32_t>& lines, uint32_t line) {
+  const auto after = std::lower_bound(lines.begin(), lines.end(), line);
+  return after == lines.begin() ? kNone : *(after - 1);
+}
+
+size_t FileIndexTable::MemoryBytes() const {
+  return sizeof(*this) + bytes_.capacity() + lines_.capacity() * sizeof(LineSpan) +
+         keyed_.capacity() * sizeof(KeyedLine) + buckets_.capacity() * sizeof(uint32_t) +
+         (directoryLines_.capacity() + sectionLines_.capacity()) * sizeof(uint32_t);
+}
+
+}  // namespace orvik

@@ -1,0 +1,226 @@
+// The in-memory file index: its lines are the line reader's, its key names
+// find their lines, and resolution over it answers as reading every line does.
+#include "gateway/requests/file_index_table.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/line_splitter.h"
+
+namespace orvik {
+namespace {
+
+const SetUpContext kContext{"Orvikon", "F:\\GW\\PUBLIC\\LIBRARY.HLP"};
+
+std::vector<std::string> TableLines(const std::string& bytes) {
+  FileIndexTable index;
+  index.Build(bytes);
+  std::vector<std::string> lines;
+  for (uint32_t i = 0; i < index.lineCount(); ++i) lines.emplace_back(index.Line(i));
+  return lines;
+}
+
+// The lines the file reader gives, the bytes fed in blocks of `block`.
+std::vector<std::string> ReaderLines(const std::string& bytes, size_t block) {
+  LineSplitter splitter;
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  for (;;) {
+    if (splitter.Next(&line)) {
+      lines.push_back(line);
+      continue;
+    }
+    if (splitter.done()) return lines;
+    splitter.Feed(std::string_view(bytes).substr(at, block));
+    at += block;
+    if (at >= bytes.size()) splitter.Finish();
+  }
+}
+
+TEST(FileIndexTableTest, LinesAreTheLineReaders) {
+  const std::string longLine(LineSplitter::kMaxLineLength, 'x');
+  const std::vector<std::string> cases = {
+      "",
+      "A",
+      "A\r\n",
+      "A\r\nB",
+      "A\nB\n",
+      "A\r\rB\r\nC",
+      "A\r\r",
+      "A\r",
+      "A\rB",
+      "\x1a",
+      "A\r\n\x1a",
+      "A\r\r\x1a",
+      "A\x1a\r\nB",
+      longLine,
+      longLine + "y",
+      longLine + "\r\nB",
+      longLine + "yy\r\n",
+      longLine + longLine + longLine + "\n",
+  };
+  for (const std::string& bytes : cases) {
+    EXPECT_EQ(TableLines(bytes), ReaderLines(bytes, bytes.size() + 1)) << bytes;
+  }
+  // Random text of line ends, Ctrl-Z and long runs, against blocks of any size.
+  std::mt19937 random(7);
+  const std::string alphabet = "ab|\r\n\x1a ";
+  for (int round = 0; round < 1000; ++round) {
+    std::string bytes;
+    const size_t pieces = random() % 40;
+    for (size_t i = 0; i < pieces; ++i) {
+      const char c = alphabet[random() % alphabet.size()];
+      bytes.append(random() % 20 == 0 ? 1000 + random() % 5000 : 1 + random() % 3, c);
+    }
+    const size_t block = 1 + random() % 5000;
+    ASSERT_EQ(TableLines(bytes), ReaderLines(bytes, block)) << round;
+  }
+}
+
+TEST(FileIndexTableTest, KeyNamesFindTheirLinesInFileOrder) {
+  FileIndexTable index;
+  index.Build(
+      "; REPORT|a comment|X\r\n"         // 0
+      "/REPORT|disabled|X\r\n"           // 1
+      "@F:\\LIB\r\n"                     // 2
+      "REPORT|first|A.TXT\r\n"           // 3
+      "=SALES\r\n"                       // 4
+      "  ^report = sales |hidden|B\r\n"  // 5
+      ":REPORT|a text line|C\r\n"        // 6
+      "@\r\n"                            // 7
+      "Report|last|D\r\n"                // 8
+      "  |no name|E\r\n"                 // 9
+      "=REPORT|a section|F\r\n"          // 10
+      "REPORTS|another word|G");         // 11
+  struct Case {
+    const char* word;
+    uint32_t from;
+    std::vector<uint32_t> lines;
+  } cases[] = {
+      {"REPORT", 0, {3, 5, 8}}, {"report", 0, {3, 5, 8}}, {"REPORT", 4, {5, 8}},
+      {"REPORT", 9, {}},        {":REPORT", 0, {6}},      {"", 0, {}},
+      {"REPORTS", 0, {11}},     {"NOSUCH", 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> lines;
+    index.AppendLinesNamed(c.word, c.from, &lines);
+    EXPECT_EQ(lines, c.lines) << c.word << " from " << c.from;
+  }
+  EXPECT_EQ(index.Kind(5), IndexLineKind::kEntry);  // the blanks come before the "^"
+  EXPECT_EQ(index.DirectoryLineBefore(2), FileIndexTable::kNone);
+  EXPECT_EQ(index.DirectoryLineBefore(3), 2u);
+  EXPECT_EQ(index.DirectoryLineBefore(8), 7u);
+  EXPECT_EQ(index.SectionLineBefore(4), FileIndexTable::kNone);
+  EXPECT_EQ(index.SectionLineBefore(11), 10u);
+}
+
+struct Resolved {
+  std::vector<std::string> fields;  // keyword, category, description, command per entry
+  std::vector<std::string> shown;
+  bool operator==(const Resolved&) const = default;
+};
+
+Resolved Resolve(const std::string& bytes, const std::string& words, bool overTable) {
+  RequestTable table;
+  SplitKeywordList(words, &table);
+  for (RequestEntry& entry : table.entries) ApplyKeywordSetUps(kContext, &entry);
+  Resolved resolved;
+  RequestResolver resolver(kContext, &table, [&resolved](const std::string& text) {
+    resolved.shown.push_back(text);
+    return Status::Ok();
+  });
+  FileIndexTable index;
+  index.Build(bytes);
+  if (overTable) {
+    EXPECT_TRUE(resolver.FeedTable(index).ok());
+  } else {
+    for (uint32_t i = 0; i < index.lineCount(); ++i) EXPECT_TRUE(resolver.Feed(index.Line(i)).ok());
+  }
+  for (const RequestEntry& e : table.entries) {
+    resolved.fields.insert(resolved.fields.end(),
+                           {e.keyword, e.category, e.description, e.command});
+  }
+  return resolved;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// A match whose set-up changes the request word makes later lines of the new
+// word count, as they do when every line is read.
+TEST(FileIndexTableTest, SetUpsThatChangeTheWordAnswerAsEveryLineRead) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* words;
+    std::vector<std::string> fields;
+  } cases[] = {
+      // No description: the HELP set-up renames the request HELP.
+      {{"MANUAL||HELP", "HELP|Later help|F:\\H.TXT", "MANUAL|Never seen again|M.TXT"},
+       "MANUAL ",
+       {"HELP", "", "Later help", "F:\\H.TXT"}},
+      // A word that becomes another word of the message: the lines of both count.
+      {{"MANUAL||HELP", "HELP|Help line|F:\\H.TXT"},
+       "MANUAL HELP ",
+       {"HELP", "", "Help line", "F:\\H.TXT", "HELP", "", "Help line", "F:\\H.TXT"}},
+      // The catalogue's category is taken from the path, and the next line
+      // must be in that category to count.
+      {{"CAT|Sales|INDEX=SALES", "CAT|Not sales|F:\\X.TXT", "=SALES", "CAT|Sales file|F:\\S.TXT"},
+       "CAT ",
+       {"CAT", "SALES", "Sales file", "F:\\S.TXT"}},
+  };
+  for (const Case& c : cases) {
+    const Resolved fed = Resolve(Lines(c.lines), c.words, false);
+    EXPECT_EQ(fed.fields, c.fields) << c.words;
+    EXPECT_EQ(Resolve(Lines(c.lines), c.words, true), fed) << c.words;
+  }
+}
+
+// Indexes and subjects made of the pieces every rule looks at, resolved both
+// ways.
+TEST(FileIndexTableTest, RandomIndexesAnswerAsEveryLineRead) {
+  const std::vector<std::string> keys = {"A",     "b",    "^A",     " A = SALES ", "B=OTHER",
+                                         "INDEX", "HELP", "INDEXA", "HELPB",       ":A",
+                                         "!",     "",     "a"};
+  const std::vector<std::string> paths = {
+      "F:\\A.TXT", "a.txt /IMPORT", "INDEX",        "INDEX=SALES", "INDEX=OTHER/ZIP",
+      "HELP",      "HELP /IMPORT",  "INDEX/IMPORT", "SUBSCRIBE:X", " B.TXT",
+  };
+  const std::vector<std::string> others = {"=SALES", "=ALL",    "= other ", "=",     "@F:\\LIB",
+                                           "@",      "; A|x|y", "/A|x|y",   "NOBAR", ""};
+  const std::vector<std::string> words = {"A",        "a",     "A=SALES",      "B",
+                                          "B=OTHER",  "INDEX", "INDEX/IMPORT", "INDEX=SALES",
+                                          "HELP",     "HELPB", "HELP/IMPORT",  "INDEXA/IMPORT",
+                                          "A/IMPORT", ":A",    "LISTS",        "NONE"};
+  std::mt19937 random(11);
+  auto pick = [&random](const std::vector<std::string>& from) {
+    return from[random() % from.size()];
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> lines;
+    const size_t count = random() % 25;
+    for (size_t i = 0; i < count; ++i) {
+      if (random() % 3 == 0) {
+        lines.push_back(pick(others));
+      } else {
+        const std::string description = random() % 4 == 0 ? "" : "D" + std::to_string(i);
+        lines.push_back(pick(keys) + "|" + description + "|" + pick(paths));
+      }
+    }
+    std::string subject;
+    const size_t wordCount = 1 + random() % 4;
+    for (size_t i = 0; i < wordCount; ++i) subject += pick(words) + " ";
+    const std::string bytes = Lines(lines);
+    ASSERT_EQ(Resolve(bytes, subject, true), Resolve(bytes, subject, false)) << subject << "\n"
+                                                                             << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace orvik
