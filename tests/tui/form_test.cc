@@ -160,8 +160,7 @@ TEST_F(FormTest, EnterOnTheLastFieldCtrlEnterAndF10AcceptEscCancelsOnceEnabled) 
 }
 
 TEST_F(FormTest, ARefusedValueShowsTheErrorPopUpAndKeepsTheCursorInTheField) {
-  EXPECT_EQ(Read({keys::kTab, keys::kEnter, keys::kCtrlEnter, keys::kEnter, "a",
-                  keys::kCtrlEnter}),
+  EXPECT_EQ(Read({keys::kTab, keys::kEnter, keys::kCtrlEnter, keys::kEnter, "a", keys::kCtrlEnter}),
             FormResult::kAccepted);
   // Tab out of the empty name: the pop-up near the field, with a beep.
   const Screen& popUp = f_->AtWait(1);

@@ -40,9 +40,9 @@ TEST(ParseHelpFile, PagesByCategoryWithTheirReferences) {
   const HelpPage* first = FindHelpPage(help, 1);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->title, "First Page");
-  EXPECT_EQ(first->lines, (std::vector<std::string>{"See the form or names.",
-                                                    "@ starts with one at, { not a reference",
-                                                    " indented"}));
+  EXPECT_EQ(first->lines,
+            (std::vector<std::string>{"See the form or names.",
+                                      "@ starts with one at, { not a reference", " indented"}));
   ASSERT_EQ(first->references.size(), 2u);
   EXPECT_EQ(first->references[0].line, 0);
   EXPECT_EQ(first->references[0].column, 4);
@@ -84,13 +84,14 @@ class HelpWindowTest : public ::testing::Test {
     fs_ = NewRealFileSystem();
     std::string page2;
     for (int i = 1; i <= 30; ++i) page2 += "line " + std::to_string(i) + "\r\n";
-    tree_.File("ADMIN.HLP", "@1 Discussion Lists\r\n"
-                            "The lists of the gateway.\r\n"
-                            "See {the form|20} and {long|2}.\r\n"
-                            "@20 List Settings\r\n"
-                            "The settings of one list.\r\n"
-                            "@2 Long Page\r\n" +
-                                page2);
+    tree_.File("ADMIN.HLP",
+               "@1 Discussion Lists\r\n"
+               "The lists of the gateway.\r\n"
+               "See {the form|20} and {long|2}.\r\n"
+               "@20 List Settings\r\n"
+               "The settings of one list.\r\n"
+               "@2 Long Page\r\n" +
+                   page2);
     HelpSetup setup;
     setup.fileName = tree_.Path("ADMIN.HLP");
     f_.kit.DefineHelp(setup, fs_.get());

@@ -45,8 +45,9 @@ TEST(PickList, DrawsEntriesWithTheBarAndClosesItsWindow) {
   f.kit.EnableEscape();
   f.keyboard.Type(keys::kEscape);
   int selected = 0;
-  EXPECT_EQ(PickFromList(f.kit, BrowserList(), {"AB       - first", "A_B      - second"}, &selected),
-            PickResult::kLeft);
+  EXPECT_EQ(
+      PickFromList(f.kit, BrowserList(), {"AB       - first", "A_B      - second"}, &selected),
+      PickResult::kLeft);
   const Screen& shown = f.AtWait(0);
   EXPECT_EQ(RowText(shown, 6, 13, 40), "\xB3 AB       - first          ");
   EXPECT_EQ(RowAttributes(shown, 6, 14, 66), std::string(53, '\x71'));
@@ -71,8 +72,10 @@ TEST(PickList, KeysMoveTheBarAndEnterPicksTheEntryUnderIt) {
       {"down stops at the last", {keys::kEnd, keys::kDown, keys::kEnter}, 0, 39},
       {"end then home", {keys::kEnd, keys::kHome, keys::kEnter}, 5, 0},
       {"page down", {keys::kPageDown, keys::kEnter}, 0, 13},
-      {"page down stops at the last", {keys::kPageDown, keys::kPageDown, keys::kPageDown,
-                                       keys::kPageDown, keys::kEnter}, 0, 39},
+      {"page down stops at the last",
+       {keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kEnter},
+       0,
+       39},
       {"page up from the end", {keys::kEnd, keys::kPageUp, keys::kEnter}, 0, 26},
       {"page up stops at the first", {keys::kPageUp, keys::kEnter}, 5, 0},
       {"other keys do nothing", {"x", keys::kTab, keys::kF3, keys::kEnter}, 4, 4},

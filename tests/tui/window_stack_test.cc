@@ -134,7 +134,9 @@ TEST(WindowStack, OutputIsCutAtTheBorderAndCountsFromInside) {
   WindowId plain = windows.Open(bare);
   EXPECT_EQ(RowText(screen, 10, 9, 15), ".\xB0\xB0\xB0\xB0\xB0.");
   windows.WriteCentred(plain, 1, "ab", 0x13);
-  EXPECT_EQ(RowText(screen, 11, 9, 15), ".\xB0" "ab\xB0\xB0.");
+  EXPECT_EQ(RowText(screen, 11, 9, 15),
+            ".\xB0"
+            "ab\xB0\xB0.");
   windows.ClearRow(plain, 1);
   EXPECT_EQ(RowText(screen, 11, 10, 14), std::string(5, '\xB0'));
   EXPECT_EQ(windows.Top(), plain);
