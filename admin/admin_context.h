@@ -39,7 +39,4 @@ struct AdminContext {
   AdminFrame frame;
 };
 
-// mailDir + "GATES\" + gateway + "\PUBLIC\": where the gateway's own files lie.
-std::string GatewayPublicDir(const AdminContext& context);
-
 }  // namespace orvik

@@ -24,6 +24,7 @@ bool WindowKit::ReadKey(KeyEvent* event) {
       ShowHelp();
       continue;
     }
+    // The action may set or remove hot keys, so it runs from a copy.
     HotKeyAction action;
     for (const HotKey& hotKey : hotKeys_) {
       if (hotKey.key == typed.key && typed.key != Key::kChar) action = hotKey.action;
@@ -32,7 +33,6 @@ bool WindowKit::ReadKey(KeyEvent* event) {
       *event = typed;
       return true;
     }
-    // The action may set or remove hot keys, so it runs from a copy.
     KeyEvent passed = action();
     if (passed.key == Key::kNone) continue;
     *event = passed;

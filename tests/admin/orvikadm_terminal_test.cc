@@ -43,8 +43,8 @@ TEST(OrvikadmTerminal, RunsOnTheTerminalWithItsFrameAndHelp) {
                      std::string(ORVIK_KIT_DIR) + "/ORVIKADM.EXE", {"library"}, env);
     if (!pane.started()) GTEST_SKIP() << "tmux cannot start a server here";
     ++tried;
-    ASSERT_TRUE(pane.RowBecomes(23, side + std::string(30, ' ') + "Esc=Exit   F1=Help" +
-                                        std::string(30, ' ') + side));
+    ASSERT_TRUE(pane.RowBecomes(
+        23, side + std::string(30, ' ') + "Esc=Exit   F1=Help" + std::string(30, ' ') + side));
     std::vector<std::string> rows = pane.Rows();
     EXPECT_EQ(rows[0], "\u250C" + Repeat(line, 12) + title + Repeat(line, 12) + "\u2510");
     EXPECT_EQ(rows[1], side + std::string(26, ' ') + "Gateway LIBRARY of host HQ" +

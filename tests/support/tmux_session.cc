@@ -59,10 +59,26 @@ TmuxSession::TmuxSession(const std::string& name, const std::string& terminal,
                          const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment)
     : socket_("orvik-" + name + "-" + std::to_string(getpid())) {
-  std::vector<std::string> command = {"-f", "/dev/null", "start-server", ";",
-                                      "set", "-g", "remain-on-exit", "on", ";",
-                                      "set", "-g", "default-terminal", terminal, ";",
-                                      "new-session", "-d", "-x", "80", "-y", "25"};
+  std::vector<std::string> command = {"-f",
+                                      "/dev/null",
+                                      "start-server",
+                                      ";",
+                                      "set",
+                                      "-g",
+                                      "remain-on-exit",
+                                      "on",
+                                      ";",
+                                      "set",
+                                      "-g",
+                                      "default-terminal",
+                                      terminal,
+                                      ";",
+                                      "new-session",
+                                      "-d",
+                                      "-x",
+                                      "80",
+                                      "-y",
+                                      "25"};
   for (const std::string& entry : environment) {
     command.push_back("-e");
     command.push_back(entry);

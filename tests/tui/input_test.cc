@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/tui/kit_fixture.h"
+#include "tui/error_popup.h"
 #include "tui/key_prompt.h"
 #include "tui/text_input.h"
 
@@ -13,6 +14,7 @@ namespace orvik {
 namespace {
 
 using ::orvik::testing::KitFixture;
+using ::orvik::testing::RowAttributes;
 using ::orvik::testing::RowText;
 namespace keys = ::orvik::testing::keys;
 
@@ -87,6 +89,24 @@ TEST(ReadWrappedText, StopsAtTheLengthAllowedAndEscEndsItEmpty) {
   f.keyboard.TypeEach({"a", "b", keys::kEscape});
   EXPECT_FALSE(ReadWrappedText(f.kit, box, 255, &text));
   EXPECT_EQ(text, "");
+}
+
+TEST(ErrorPopup, NearTheBottomItOpensAboveAndAnyKeyClosesIt) {
+  KitFixture f('.', 0x17);
+  Screen before = f.screen;
+  f.keyboard.TypeEach({keys::kEnter, "z"});
+  ShowErrorPopup(f.kit, 22, 75, "Bad");
+  // Rows 19 to 21, as far right as leaves room for the shadow.
+  const Screen& shown = f.AtWait(0);
+  EXPECT_EQ(RowText(shown, 19, 64, 77), ".\xDA\xC4[ Error ]\xC4\xBF");
+  EXPECT_EQ(RowText(shown, 20, 64, 77), ".\xB3 Bad       \xB3");
+  EXPECT_EQ(RowAttributes(shown, 20, 65, 79), std::string(13, '\x4F') + "\x08\x08");
+  EXPECT_EQ(f.screen.bells, 1u);
+  EXPECT_EQ(f.screen.cells(), before.cells());
+  // The Enter closed it and went nowhere else.
+  KeyEvent next;
+  ASSERT_TRUE(f.kit.ReadKey(&next));
+  EXPECT_EQ(next, (KeyEvent{Key::kChar, 'z'}));
 }
 
 }  // namespace
