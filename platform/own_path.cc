@@ -16,4 +16,13 @@ Status OwnExecutablePath(std::string* path) {
   return Status::Ok();
 }
 
+std::string OwnPathWithExtension(const std::string& ownPath, const std::string& extension) {
+  size_t name = ownPath.find_last_of('/');
+  name = name == std::string::npos ? 0 : name + 1;
+  size_t dot = ownPath.rfind('.');
+  bool threeLetters = dot != std::string::npos && dot >= name && ownPath.size() - dot == 4;
+  if (!threeLetters) return ownPath + "." + extension;
+  return ownPath.substr(0, ownPath.size() - 3) + extension;
+}
+
 }  // namespace orvik

@@ -49,6 +49,9 @@ class Screen {
   bool monochrome = false;
   // Bumped on every change, so a backend redraws only after changes.
   uint64_t generation = 0;
+  // Bumped for every beep; the backend rings the terminal's bell once for
+  // each beep since it last showed the buffer.
+  uint64_t bells = 0;
 
  private:
   std::array<Cell, kColumns * kRows> cells_;

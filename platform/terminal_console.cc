@@ -106,6 +106,7 @@ class TerminalConsole : public Console {
   std::unique_ptr<Screen> shown_;
   int shownRow_ = 0, shownColumn_ = 0;
   int shownVisible_ = -1;
+  uint64_t rungBells_ = 0;
 };
 
 bool TerminalKeyboard::Poll(KeyEvent* event) {
@@ -226,6 +227,7 @@ void TerminalConsole::Refresh() {
   bool cellsChanged = resized || !shown_ || shown_->generation != screen_.generation;
   bool cursorMoved = screen_.cursorRow != shownRow_ || screen_.cursorColumn != shownColumn_ ||
                      static_cast<int>(screen_.cursorVisible) != shownVisible_;
+  for (; rungBells_ < screen_.bells; ++rungBells_) beep();
   if (!cellsChanged && !cursorMoved) return;
   if (cellsChanged) {
     for (const ScreenRun& run : EncodeChanges(resized ? nullptr : shown_.get(), screen_)) {

@@ -1,6 +1,7 @@
-// Single-line boxes drawn with the CP437 box characters: a frame around a
-// rectangle and a separator that splits a box across one row. Both draw into
-// the screen buffer only, clipped at its edges like any other output.
+// Boxes drawn with the CP437 box characters: a frame of single or double
+// lines around a rectangle, and a separator that splits a box across one
+// row. They draw into the screen buffer only, clipped at its edges like any
+// other output.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,20 @@ inline constexpr uint8_t kFrameBottomRight = 0xD9;
 inline constexpr uint8_t kFrameLeftTee = 0xC3;
 inline constexpr uint8_t kFrameRightTee = 0xB4;
 
-// A frame from (top, left) to (bottom, right), inclusive; the inside is
-// filled with blanks in fillAttribute.
+inline constexpr uint8_t kDoubleHorizontal = 0xCD;
+inline constexpr uint8_t kDoubleVertical = 0xBA;
+inline constexpr uint8_t kDoubleTopLeft = 0xC9;
+inline constexpr uint8_t kDoubleTopRight = 0xBB;
+inline constexpr uint8_t kDoubleBottomLeft = 0xC8;
+inline constexpr uint8_t kDoubleBottomRight = 0xBC;
+
+enum class Border { kNone, kSingle, kDouble };
+
+// The frame alone, from (top, left) to (bottom, right) inclusive; the inside
+// is left as it is. Border::kNone draws nothing.
+void DrawFrame(Screen& screen, int top, int left, int bottom, int right, Border border,
+               uint8_t attribute);
+// A single-line frame whose inside is filled with blanks in fillAttribute.
 void DrawBox(Screen& screen, int top, int left, int bottom, int right, uint8_t frameAttribute,
              uint8_t fillAttribute);
 // A separator across a box on `row`, whose frame is in columns left and

@@ -1,7 +1,9 @@
-// orvikadm: the list administration program. Not built yet: says so and fails.
-#include <cstdio>
+// orvikadm: the administration program of the discussion lists.
+#include <string>
+#include <vector>
 
-int main() {
-  std::fprintf(stderr, "usage: orvikadm [gateway]\norvikadm: not available in this build\n");
-  return 1;
+#include "admin/admin_program.h"
+
+int main(int argc, char** argv) {
+  return orvik::RunAdministration(std::vector<std::string>(argv + 1, argv + argc));
 }
