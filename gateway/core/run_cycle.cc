@@ -181,10 +181,12 @@ class RunCycle {
 
   // The queue file and the attachment its header names.
   uint64_t QueuedBytes(const std::string& name) {
-    const std::string path = QueueFile(setup_, name);
-    uint64_t bytes = FileSizeOf(gateway_, path);
     DosFile file;
-    if (!dos_.Open(path, DosAccess::kRead, DosShare::kDenyNone, &file).ok()) return bytes;
+    if (!dos_.Open(QueueFile(setup_, name), DosAccess::kRead, DosShare::kDenyNone, &file).ok()) {
+      return 0;
+    }
+    uint64_t bytes = 0;
+    if (!file.Size(&bytes).ok()) bytes = 0;
     std::string head(kHeaderPeek, '\0');
     size_t got = 0;
     if (file.Read(head.data(), head.size(), &got).ok()) {
@@ -192,7 +194,12 @@ class RunCycle {
       const size_t end = HeaderEnd(head);
       const std::string parcel =
           HeaderTextValue(head.substr(0, end == std::string::npos ? got : end), "ATTACHMENT:");
-      if (IsParcelName(parcel)) bytes += FileSizeOf(gateway_, OutParcelDirectory(setup_) + parcel);
+      std::string hostPath;
+      HostFileInfo info;
+      if (IsParcelName(parcel) &&
+          dos_.Resolve(OutParcelDirectory(setup_) + parcel, &hostPath, &info).ok()) {
+        bytes += info.size;
+      }
     }
     (void)file.Close();
     return bytes;
