@@ -63,6 +63,10 @@ struct HostFileInfo {
   uint64_t size = 0;
   int64_t modifiedSeconds = 0;  // seconds since the epoch
   uint32_t mode = 0;            // st_mode permission bits
+  // Which file it is: two names or descriptors with the same pair are the
+  // same file (0 where a file system cannot tell).
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 struct HostDirEntry {

@@ -31,6 +31,8 @@ HostFileInfo InfoFromStat(const struct stat& st) {
   info.size = static_cast<uint64_t>(st.st_size);
   info.modifiedSeconds = st.st_mtim.tv_sec;
   info.mode = st.st_mode & 07777;
+  info.device = static_cast<uint64_t>(st.st_dev);
+  info.inode = static_cast<uint64_t>(st.st_ino);
   return info;
 }
 
