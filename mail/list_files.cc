@@ -350,8 +350,8 @@ Status SubscriberReader::Close() {
   return file_.Close();
 }
 
-bool SameSubscriber(const std::string& line, const std::string& address) {
-  return !IsBlankListLine(line) && EqualsIgnoreCase(ComparisonForm(line), ComparisonForm(address));
+bool SameSubscriber(const std::string& line, const std::string& addressForm) {
+  return !IsBlankListLine(line) && EqualsIgnoreCase(ComparisonForm(line), addressForm);
 }
 
 Status IsSubscriber(Dos& dos, const std::string& gatewayDir, const std::string& name,
@@ -359,12 +359,13 @@ Status IsSubscriber(Dos& dos, const std::string& gatewayDir, const std::string& 
   *member = false;
   SubscriberReader reader;
   ORVIK_RETURN_IF_ERROR(reader.Open(dos, gatewayDir, name, lockWaitMs));
+  const std::string addressForm = ComparisonForm(address);
   for (;;) {
     std::string line;
     bool end = false;
     ORVIK_RETURN_IF_ERROR(reader.Next(&line, &end));
     if (end) break;
-    if (SameSubscriber(line, address)) {
+    if (SameSubscriber(line, addressForm)) {
       *member = true;
       break;
     }
@@ -404,6 +405,7 @@ Status RemoveSubscriber(Dos& dos, const std::string& gatewayDir, const std::stri
   ORVIK_RETURN_IF_ERROR(dos.Create(workPath, &work));
   // The subscribers file stays as it was until the work file is whole on
   // disk; then one rename puts the work file in its place.
+  const std::string addressForm = ComparisonForm(address);
   auto rewrite = [&]() -> Status {
     ListLineReader reader;
     reader.Start(&list);
@@ -414,7 +416,7 @@ Status RemoveSubscriber(Dos& dos, const std::string& gatewayDir, const std::stri
       ORVIK_RETURN_IF_ERROR(reader.Next(&line, &end));
       if (end) break;
       if (IsBlankListLine(line)) continue;
-      if (SameSubscriber(line, address)) {
+      if (SameSubscriber(line, addressForm)) {
         removed->push_back(WrittenForm(line));
         continue;
       }

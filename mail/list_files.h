@@ -119,9 +119,10 @@ class SubscriberReader {
   ListLineReader reader_;
 };
 
-// Whether one line of the subscribers file has the ComparisonForm of
-// `address` (letter case ignored).
-bool SameSubscriber(const std::string& line, const std::string& address);
+// Whether one line of the subscribers file has the ComparisonForm
+// `addressForm` (the ComparisonForm of an address, made once for a whole
+// file), letter case ignored.
+bool SameSubscriber(const std::string& line, const std::string& addressForm);
 Status IsSubscriber(Dos& dos, const std::string& gatewayDir, const std::string& name,
                     const std::string& address, int lockWaitMs, bool* member);
 // Appends the WrittenForm of the address as one line.

@@ -74,19 +74,21 @@ Status CheckAttachment(Gateway& gateway, DosFile& log) {
 Status FindSender(Gateway& gateway, const std::string& name, SubscriberReader& reader,
                   bool* member) {
   const std::string& reply = gateway.message.replyAddress;
-  const bool gatewayKind = StartsWithIgnoreCase(ComparisonForm(reply), kGatewayKind);
+  const std::string replyForm = ComparisonForm(reply);
+  const std::string replyHost = UserAndHostForm(reply);
+  const bool gatewayKind = StartsWithIgnoreCase(replyForm, kGatewayKind);
   *member = false;
   for (;;) {
     std::string line;
     bool end = false;
     ORVIK_RETURN_IF_ERROR(reader.Next(&line, &end));
     if (end) return Status::Ok();
-    if (gatewayKind && EqualsIgnoreCase(UserAndHostForm(reply), UserAndHostForm(line))) {
+    if (gatewayKind && EqualsIgnoreCase(replyHost, UserAndHostForm(line))) {
       *member = true;
       return ShowStatus(gateway, "  Orvikon " + Quoted(WrittenForm(reply)) + " is a " + name +
                                      " member.");
     }
-    if (SameSubscriber(line, reply)) {
+    if (SameSubscriber(line, replyForm)) {
       *member = true;
       return Status::Ok();
     }
