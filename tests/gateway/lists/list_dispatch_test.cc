@@ -33,9 +33,14 @@ TEST_P(ListDispatchTest, SendsTheMessageWhereItBelongs) {
   LibraryTree tree;
   WriteTestTemplates(tree);
   tree.Public("LIBRARY.HLP", {"How to ask for files"});
+  for (const char* list : {"SALES", "LIBRARY"}) {
+    tree.Public(std::string(list) + ".CFG", {"Sales", "ann @ east", "N", "50", "Y", "Y", "Y"});
+  }
+  tree.Public("SALES.SUB", {"pat @ sales", "bob @ west"});
+  tree.Public("LIBRARY.SUB", {"bob @ west"});
   std::vector<std::string> headers = {"From: pat @ sales", "To: " + c.to, "Subject: " + c.subject};
   headers.insert(headers.end(), c.moreHeaders.begin(), c.moreHeaders.end());
-  tree.QueueMessage("MSG1", headers, "");
+  tree.QueueMessage("MSG1", headers, "A few words for the list\r\n");
   tree.RunOnce();
 
   EXPECT_TRUE(tree.ListGatewayDirectory("OUT").empty()) << "the message is handled";
@@ -61,39 +66,35 @@ INSTANTIATE_TEST_SUITE_P(
                      "LIBRARY.SALES @ HQ",
                      {},
                      "Price list",
-                     "DISTRIBUTE",
-                     " (SALES)",
-                     "pat @ sales",
-                     "Distribution to the discussion list SALES is not available in this build "
-                     "of Orvikon."},
+                     "DISTRIBUTE to SALES",
+                     "Sales (SALES)",
+                     "LIBRARY.SALES @ HQ (Sales)",
+                     "Subject: Price list"},
         DispatchCase{"SubscribeToAListAddress",
                      "LIBRARY.SALES @ HQ",
                      {},
                      "please subscribe me",
-                     "SUBSCRIBE",
-                     " (SALES)",
+                     "SUBSCRIBE to SALES",
+                     "Sales (SALES)",
                      "pat @ sales",
-                     "Joining the discussion list SALES is not available in this build of "
-                     "Orvikon."},
+                     "You were already a subscriber to the SALES discussion list."},
         // DESUBSCRIBE holds SUBSCRIBE: it is looked for first.
         DispatchCase{"DesubscribeFromAListAddress",
                      "library.sales @ hq",
                      {},
                      "Desubscribe",
-                     "DESUBSCRIBE",
-                     " (SALES)",
+                     "DESUBSCRIBE from SALES",
+                     "Sales (SALES)",
                      "pat @ sales",
-                     "Leaving the discussion list SALES is not available in this build of "
-                     "Orvikon."},
+                     "Your name was removed from the SALES discussion list."},
         DispatchCase{"PostThroughDist",
                      "LIBRARY @ HQ {DIST: Sales }",
                      {},
                      "Price list",
-                     "DISTRIBUTE",
-                     " (Sales)",
-                     "pat @ sales",
-                     "Distribution to the discussion list SALES is not available in this build "
-                     "of Orvikon."},
+                     "DISTRIBUTE to SALES",
+                     "Sales (SALES)",
+                     "LIBRARY @ HQ{DIST: Sales} (Sales)",
+                     "Subject: Price list"},
         // The application part names the mail program, not a list.
         DispatchCase{"ApplicationNameOfTheAddress",
                      "LIBRARY.SALES @ HQ",
@@ -115,20 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "LIBRARY @ HQ",
                      {},
                      "SUBSCRIBE:SALES",
-                     "SUBSCRIBE",
+                     "SUBSCRIBE to SALES",
                      "pat @ sales",
                      "pat @ sales",
-                     "Joining the discussion list SALES is not available in this build of "
-                     "Orvikon."},
+                     "You were already a subscriber to the SALES discussion list."},
         DispatchCase{"DesubscribeKeywordForTheDefaultList",
                      "LIBRARY @ HQ",
                      {},
                      "DESUBSCRIBE",
-                     "DESUBSCRIBE",
+                     "DESUBSCRIBE from LIBRARY",
                      "pat @ sales",
                      "pat @ sales",
-                     "Leaving the discussion list LIBRARY is not available in this build of "
-                     "Orvikon."},
+                     "Your name was not found in the LIBRARY discussion list."},
         // An address in braces takes every answer of the message.
         DispatchCase{"AnswersToTheAddressInBraces",
                      "LIBRARY @ HQ {ann @ east}",
