@@ -422,3 +422,50 @@ TEST(SubscriptionRequestsTest, AHeldListLeavesTheRequestQueued) {
 
 }  // namespace
 }  // namespace orvik::testing
+
+namespace orvik::testing {
+namespace {
+
+// The kit's own list templates, installed as they ship, answer every
+// outcome without a placeholder left over.
+TEST(KitListTemplatesTest, EveryNoticeIsComplete) {
+  ListTree tree;
+  tree.InstallKitFiles();
+  ListSpec approval;
+  approval.approval = "Y";
+  tree.List("CLOSED", approval, {"pat @ sales"});
+  ListSpec onlyAdmin;
+  onlyAdmin.distribution = "N";
+  tree.List("NEWS", onlyAdmin, {"pat @ sales", "bob @ west"});
+  tree.List("SALES", ListSpec(), {"pat @ sales"});
+  const struct {
+    std::string to;
+    std::string subject;
+    std::string text;
+  } messages[] = {
+      {"LIBRARY @ HQ", "SUBSCRIBE:SALES", ""},        // ISMEMBER
+      {"LIBRARY @ HQ", "SUBSCRIBE:CLOSED", ""},       // ADDREQST
+      {"LIBRARY @ HQ", "DESUBSCRIBE:CLOSED", ""},     // DELLIST
+      {"LIBRARY @ HQ", "DESUBSCRIBE:NEWS2", ""},      // NODLDEL
+      {"LIBRARY @ HQ", "SUBSCRIBE:NONE", ""},         // NODLADD
+      {"LIBRARY @ HQ", "SUBSCRIBE:NEWS LISTS", ""},   // ISMEMBER, the catalogue
+      {"LIBRARY.NONE @ HQ", "Hello", "Text\r\n"},     // NODLDIST
+      {"LIBRARY.SALES @ HQ", "Hello", ""},            // NOMSGTXT
+      {"LIBRARY.NEWS @ HQ", "Hello", "Text\r\n"},     // NOAUTODL
+      {"LIBRARY.SALES @ HQ", "Hello", "Text\r\n"},    // NORECIP
+      {"LIBRARY.SALES @ HQ", "Hello", "Answered by Da Vinci Assistant,\r\n"},  // DVASSIST
+  };
+  int n = 0;
+  for (const auto& m : messages) {
+    tree.Send("MSG" + std::to_string(++n), "pat @ sales", m.to, m.subject, m.text);
+  }
+  tree.RunOnce();
+  for (const std::string& answer : tree.AnswerTexts()) {
+    EXPECT_EQ(answer.find('%'), std::string::npos) << answer;
+  }
+  EXPECT_GE(tree.AnswerTexts().size(), 11u);
+  EXPECT_TRUE(tree.ListGatewayDirectory("OUT").empty());
+}
+
+}  // namespace
+}  // namespace orvik::testing
