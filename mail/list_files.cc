@@ -24,8 +24,8 @@ constexpr size_t kOldSettingsLines = 5;
 constexpr size_t kWriteBlock = 64 * 1024;
 constexpr size_t kHistoryWriteBlock = 1024 * 1024;
 
-constexpr std::array<std::string_view, 5> kGatewayDirectories = {"IN", "OUT", "IPARCEL",
-                                                                 "OPARCEL", "PUBLIC"};
+constexpr std::array<std::string_view, 5> kGatewayDirectories = {"IN", "OUT", "IPARCEL", "OPARCEL",
+                                                                 "PUBLIC"};
 
 const char* ExtensionOf(ListFile file) {
   switch (file) {
@@ -203,16 +203,15 @@ Status ListFilePath(const std::string& gatewayDir, const std::string& name, List
   return Status::Ok();
 }
 
-Status HistoryDirectory(const std::string& gatewayDir, const std::string& name,
-                        std::string* path) {
+Status HistoryDirectory(const std::string& gatewayDir, const std::string& name, std::string* path) {
   path->clear();
   if (!IsValidListName(name)) return NoList(name);
   *path = gatewayDir + UpperCase(name) + "\\";
   return Status::Ok();
 }
 
-Status HistoryFilePath(const std::string& gatewayDir, const std::string& name,
-                       const DateTime& date, std::string* path) {
+Status HistoryFilePath(const std::string& gatewayDir, const std::string& name, const DateTime& date,
+                       std::string* path) {
   ORVIK_RETURN_IF_ERROR(HistoryDirectory(gatewayDir, name, path));
   char month[16];
   std::snprintf(month, sizeof month, "%02d-%04d.MSG", date.month, date.year);
@@ -484,8 +483,8 @@ bool IsWithinSizeLimit(uint64_t size, double limitKb) {
   return static_cast<double>(size) / 1024.0 < limitKb;
 }
 
-std::string AttachedFileLine(const std::string& attachmentName, AttachmentFate fate,
-                             uint64_t size, double limitKb) {
+std::string AttachedFileLine(const std::string& attachmentName, AttachmentFate fate, uint64_t size,
+                             double limitKb) {
   std::string line = "Attached File: " + UpperCase(attachmentName) + " ";
   switch (fate) {
     case AttachmentFate::kAttributeFile:
@@ -522,7 +521,8 @@ Status AppendHistoryEntry(Dos& dos, const std::string& gatewayDir, const std::st
 
   DosFile history;
   ORVIK_RETURN_IF_ERROR(dos.OpenAppend(path, &history));
-  if (!entry.textPath.empty()) ORVIK_RETURN_IF_ERROR(AppendText(dos, entry.textPath, history, &text));
+  if (!entry.textPath.empty())
+    ORVIK_RETURN_IF_ERROR(AppendText(dos, entry.textPath, history, &text));
   ORVIK_RETURN_IF_ERROR(history.Write(text));
   ORVIK_RETURN_IF_ERROR(history.Sync());
   return history.Close();

@@ -58,11 +58,10 @@ bool IsValidListName(std::string_view name);
 Status ListFilePath(const std::string& gatewayDir, const std::string& name, ListFile file,
                     std::string* path);
 // gatewayDir + name + "\".
-Status HistoryDirectory(const std::string& gatewayDir, const std::string& name,
-                        std::string* path);
+Status HistoryDirectory(const std::string& gatewayDir, const std::string& name, std::string* path);
 // The history directory + "MM-YYYY.MSG" for the month of `date`.
-Status HistoryFilePath(const std::string& gatewayDir, const std::string& name,
-                       const DateTime& date, std::string* path);
+Status HistoryFilePath(const std::string& gatewayDir, const std::string& name, const DateTime& date,
+                       std::string* path);
 
 // The settings of one list as the gateway holds them. Every text field is
 // one line of the settings file, taken whole with leading blanks skipped;
@@ -150,13 +149,13 @@ bool IsWithinSizeLimit(uint64_t size, double limitKb);
 enum class AttachmentFate { kAttributeFile, kWithinLimit, kOverLimit };
 // "Attached File: NAME " followed by " Not distributed!", "( 1234 bytes)"
 // or " Exceeded the 51200 byte limit.".
-std::string AttachedFileLine(const std::string& attachmentName, AttachmentFate fate,
-                             uint64_t size, double limitKb);
+std::string AttachedFileLine(const std::string& attachmentName, AttachmentFate fate, uint64_t size,
+                             double limitKb);
 
 // One entry of a list's history.
 struct HistoryEntry {
   DateTime when;
-  std::string sender;            // the PersonalNameForm of the sender
+  std::string sender;  // the PersonalNameForm of the sender
   std::string subject;
   std::string attachedFileLine;  // empty when the message had no attachment
   std::string textPath;          // DOS path of the message text; empty for none

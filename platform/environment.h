@@ -28,7 +28,7 @@ struct Environment {
   // its argument too, for a program that takes it there.
   std::string passwordArgument;
   std::string minimumFree;  // ORVIK_MIN_FREE: bytes a run needs free before it takes a message
-  std::string lockWait;     // ORVIK_LOCK_WAIT: milliseconds to wait for a list another program holds
+  std::string lockWait;     // ORVIK_LOCK_WAIT: milliseconds to wait for a held list file
   std::string mail;         // MAIL: the mail directory
   std::string mhsRoot;      // MV: the directory that holds MHS\MAIL
   // Every variable of the process, "NAME=value", in the order it has them:

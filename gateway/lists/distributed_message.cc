@@ -33,8 +33,8 @@ std::string SendToField(const std::vector<std::string>& batch) {
 
 Status WriteAttachmentCopy(Gateway& gateway, const std::string& sourcePath, Answer& answer) {
   UniqueCopy copy;
-  ORVIK_RETURN_IF_ERROR(CopyToUniqueFile(gateway, sourcePath, InParcelDirectory(gateway.setup),
-                                         &copy, &answer));
+  ORVIK_RETURN_IF_ERROR(
+      CopyToUniqueFile(gateway, sourcePath, InParcelDirectory(gateway.setup), &copy, &answer));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + copy.copyName));
   return answer.WriteLine("Attachment-Name: " + gateway.message.attachmentName);
 }
@@ -67,6 +67,13 @@ Status PrepareListPost(Gateway& gateway, const ListSettings& list, ListPost* pos
     post->returnAddress = WrittenForm(message.savedReplyAddress);
   }
 
+  std::string signature;
+  ORVIK_RETURN_IF_ERROR(
+      ListFilePath(gateway.setup.gatewayDir, list.name, ListFile::kSignature, &signature));
+  bool hasSignature = false;
+  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->Lookup(signature, &hasSignature));
+  if (hasSignature) post->signaturePath = signature;
+
   post->hasAttachment = !message.attachmentFile.empty();
   if (!post->hasAttachment) return Status::Ok();
   post->attachmentPath = OutParcelDirectory(gateway.setup) + message.attachmentFile;
@@ -95,9 +102,8 @@ Status WriteDistributedMessage(Gateway& gateway, const ListSettings& list,
   if (!post.listAddressText.empty()) {
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Return Address: " + post.listAddressText));
   }
-  ORVIK_RETURN_IF_ERROR(ShowStatus(
-      gateway, "  Sending message to" + std::string(" ") + std::to_string(batch.size()) +
-                   " recipients."));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Sending message to" + std::string(" ") +
+                                                std::to_string(batch.size()) + " recipients."));
   if (setup.debug) {
     for (size_t i = 0; i < batch.size(); ++i) {
       ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "   " + std::to_string(i + 1) + " : " + batch[i]));
@@ -115,12 +121,9 @@ Status WriteDistributedMessage(Gateway& gateway, const ListSettings& list,
   ORVIK_RETURN_IF_ERROR(WriteCarriedHeaderLines(message, answer));
   if (post.hasAttachment) ORVIK_RETURN_IF_ERROR(answer.WriteLine(post.attachedFileLine));
   if (FlagIs(list.distributionFlag, 'Y')) {
-    std::string signature;
-    ORVIK_RETURN_IF_ERROR(ListFilePath(setup.gatewayDir, list.name, ListFile::kSignature,
-                                       &signature));
-    bool hasSignature = false;
-    ORVIK_RETURN_IF_ERROR(gateway.platform.dos->Lookup(signature, &hasSignature));
-    if (hasSignature) ORVIK_RETURN_IF_ERROR(ImportTextFile(gateway, signature, answer));
+    if (!post.signaturePath.empty()) {
+      ORVIK_RETURN_IF_ERROR(ImportTextFile(gateway, post.signaturePath, answer));
+    }
     ORVIK_RETURN_IF_ERROR(answer.WriteLine(AttributionLine(gateway)));
     ORVIK_RETURN_IF_ERROR(answer.WriteLine(""));
   }

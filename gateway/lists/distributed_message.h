@@ -27,6 +27,7 @@ struct ListPost {
   uint64_t attachmentSize = 0;
   AttachmentFate fate = AttachmentFate::kWithinLimit;
   std::string attachedFileLine;  // the body's line about the attachment
+  std::string signaturePath;     // the list's signature file; empty when it has none
 };
 
 // An attachment the sender's mail program keeps its attributes in

@@ -85,8 +85,8 @@ Status FindSender(Gateway& gateway, const std::string& name, SubscriberReader& r
     if (end) return Status::Ok();
     if (gatewayKind && EqualsIgnoreCase(replyHost, UserAndHostForm(line))) {
       *member = true;
-      return ShowStatus(gateway, "  Orvikon " + Quoted(WrittenForm(reply)) + " is a " + name +
-                                     " member.");
+      return ShowStatus(gateway,
+                        "  Orvikon " + Quoted(WrittenForm(reply)) + " is a " + name + " member.");
     }
     if (SameSubscriber(line, replyForm)) {
       *member = true;
@@ -115,8 +115,8 @@ Status SendToSubscribers(Gateway& gateway, const ListSettings& list, const ListP
     if (StartsWithIgnoreCase(candidate, kGatewayKind) &&
         EqualsIgnoreCase(UserAndHostForm(candidate), senderHost)) {
       // A gateway of this kind on the sender's host: it sent the message.
-      ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Orvikon " + Quoted(candidate) + " is a " +
-                                                    list.name + " member."));
+      ORVIK_RETURN_IF_ERROR(ShowStatus(
+          gateway, "  Orvikon " + Quoted(candidate) + " is a " + list.name + " member."));
       continue;
     }
     if (!MaySendTo(gateway, candidate)) {
@@ -167,22 +167,38 @@ Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::st
 
   if (!list.exists) {
     const std::string status = name + " is not a valid distribution list name.";
-    ORVIK_RETURN_IF_ERROR(Refuse(
-        gateway, values, list,
-        {kNotDistributed, {"  " + name + " is not a valid Distribution List Name"}, status, true,
-         kNoListToPostTemplate, true, true, "        Status: " + status},
-        log));
+    ORVIK_RETURN_IF_ERROR(Refuse(gateway, values, list,
+                                 {kNotDistributed,
+                                  {"  " + name + " is not a valid Distribution List Name"},
+                                  status,
+                                  true,
+                                  kNoListToPostTemplate,
+                                  true,
+                                  true,
+                                  "        Status: " + status},
+                                 log));
     return log.Close();
   }
   const bool attached = !message.attachmentFile.empty();
   if (message.bodyLength <= 2 && !attached) {
     Refusal refusal;
     if (message.daVinciDeleted) {
-      refusal = {kNobodyCares, {"  Deleted Message Notification."},
-                 "Da Vinci RCPT: Message Ignored.", false, nullptr, false, false, ""};
+      refusal = {kNobodyCares,
+                 {"  Deleted Message Notification."},
+                 "Da Vinci RCPT: Message Ignored.",
+                 false,
+                 nullptr,
+                 false,
+                 false,
+                 ""};
     } else if (message.daVinciReply) {
-      refusal = {kNobodyCares,         {"  No message text to process."},
-                 "Da Vinci Assistant Message Ignored.", false, kAutomaticReplyTemplate, true, true,
+      refusal = {kNobodyCares,
+                 {"  No message text to process."},
+                 "Da Vinci Assistant Message Ignored.",
+                 false,
+                 kAutomaticReplyTemplate,
+                 true,
+                 true,
                  ""};
     } else {
       refusal = {kNotDistributed,
@@ -201,18 +217,17 @@ Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::st
   const std::string administrator = ListAdministrator(gateway, list);
   if (FlagIs(list.distributionFlag, 'N') &&
       !EqualsIgnoreCase(WrittenForm(list.administrator), WrittenForm(message.savedReplyAddress))) {
-    ORVIK_RETURN_IF_ERROR(Refuse(
-        gateway, values, list,
-        {kNotDistributed,
-         {"Forwarding a request for " + name + " to " + administrator,
-          "  Subscribers cannot distribute messages to this list."},
-         name + ": Subscribers cannot distribute messages.",
-         true,
-         kNotForSubscribersTemplate,
-         true,
-         false,
-         "        Status: Forward to " + UpperCase(administrator)},
-        log));
+    ORVIK_RETURN_IF_ERROR(Refuse(gateway, values, list,
+                                 {kNotDistributed,
+                                  {"Forwarding a request for " + name + " to " + administrator,
+                                   "  Subscribers cannot distribute messages to this list."},
+                                  name + ": Subscribers cannot distribute messages.",
+                                  true,
+                                  kNotForSubscribersTemplate,
+                                  true,
+                                  false,
+                                  "        Status: Forward to " + UpperCase(administrator)},
+                                 log));
     return log.Close();
   }
 
@@ -222,9 +237,9 @@ Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::st
   // The shared lock holds the list as it is for both readings: the
   // membership and the recipients come from the same file.
   SubscriberReader reader;
-  ORVIK_RETURN_IF_ERROR(NoteBusyList(log, reader.Open(*gateway.platform.dos,
-                                                      gateway.setup.gatewayDir, name,
-                                                      gateway.setup.listLockWaitMs)));
+  ORVIK_RETURN_IF_ERROR(
+      NoteBusyList(log, reader.Open(*gateway.platform.dos, gateway.setup.gatewayDir, name,
+                                    gateway.setup.listLockWaitMs)));
   bool member = false;
   ORVIK_RETURN_IF_ERROR(FindSender(gateway, name, reader, &member));
   if (!member) {
@@ -252,8 +267,14 @@ Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::st
   if (count == 0) {
     const std::string status = name + ": No recipients were found in the list.";
     ORVIK_RETURN_IF_ERROR(Refuse(gateway, values, list,
-                                 {kNotDistributed, {"  No recipients to process."}, status, true,
-                                  kNoRecipientsTemplate, true, true, "        Status: " + status},
+                                 {kNotDistributed,
+                                  {"  No recipients to process."},
+                                  status,
+                                  true,
+                                  kNoRecipientsTemplate,
+                                  true,
+                                  true,
+                                  "        Status: " + status},
                                  log));
   }
   ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: Message sent to " + std::string(" ") +

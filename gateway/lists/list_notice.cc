@@ -87,8 +87,8 @@ Status SendListNotice(Gateway& gateway, TemplateValues& values, const std::strin
       if (adminMayGetIt) {
         ORVIK_RETURN_IF_ERROR(answer.WriteLine("Copies-To: " + values.listAdmin));
       } else {
-        ORVIK_RETURN_IF_ERROR(ShowStatus(
-            gateway, "  ERROR: Can't Send Message to " + WrittenForm(values.listAdmin)));
+        ORVIK_RETURN_IF_ERROR(
+            ShowStatus(gateway, "  ERROR: Can't Send Message to " + WrittenForm(values.listAdmin)));
       }
     }
   }

@@ -74,22 +74,21 @@ Status SubscribeRequest(Gateway& gateway, TemplateValues& values, std::string* e
   const std::string& name = values.listName;
   const std::string reply = WrittenForm(message.replyAddress);
   bool member = false;
-  ORVIK_RETURN_IF_ERROR(NoteBusyList(log, IsSubscriber(dos, setup.gatewayDir, name,
-                                                       message.replyAddress,
-                                                       setup.listLockWaitMs, &member)));
+  ORVIK_RETURN_IF_ERROR(
+      NoteBusyList(log, IsSubscriber(dos, setup.gatewayDir, name, message.replyAddress,
+                                     setup.listLockWaitMs, &member)));
   std::string templateName;
   if (member) {
-    ORVIK_RETURN_IF_ERROR(
-        ShowStatus(gateway, "  User " + reply + " already in " + name + " list"));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  User " + reply + " already in " + name + " list"));
     values.status = "You were already a subscriber to the " + name + " discussion list.";
     templateName = kAlreadyMemberTemplate;
     values.errorReportMark = true;
     ORVIK_RETURN_IF_ERROR(log.WriteLine("         Error: Already a member"));
   } else if (EqualsIgnoreCase(WrittenForm(SenderOf(message)), WrittenForm(list.administrator)) ||
              !NeedsApproval(list)) {
-    ORVIK_RETURN_IF_ERROR(
-        NoteBusyList(log, AppendSubscriber(dos, setup.gatewayDir, name, message.replyAddress,
-                                           setup.listLockWaitMs)));
+    ORVIK_RETURN_IF_ERROR(NoteBusyList(
+        log,
+        AppendSubscriber(dos, setup.gatewayDir, name, message.replyAddress, setup.listLockWaitMs)));
     ORVIK_RETURN_IF_ERROR(
         ShowStatus(gateway, "  Adding " + reply + " to " + name + " Library List"));
     values.status = "Your name was added to the " + name + " discussion list.";
@@ -114,8 +113,8 @@ Status UnsubscribeRequest(Gateway& gateway, TemplateValues& values, std::string*
                           const std::string& listName, Disposition* disposition) {
   ListSettings list;
   DosFile log;
-  ORVIK_RETURN_IF_ERROR(BeginListRequest(gateway, values, kUnsubscribe, listName,
-                                         entryDescription, disposition, &list, &log));
+  ORVIK_RETURN_IF_ERROR(BeginListRequest(gateway, values, kUnsubscribe, listName, entryDescription,
+                                         disposition, &list, &log));
   if (!list.exists) {
     return AnswerNoList(gateway, values, "DESUBSCRIBE", kNoListToLeaveTemplate, log);
   }
@@ -124,13 +123,13 @@ Status UnsubscribeRequest(Gateway& gateway, TemplateValues& values, std::string*
   const InboundMessage& message = gateway.message;
   const std::string& name = values.listName;
   std::vector<std::string> removed;
-  ORVIK_RETURN_IF_ERROR(NoteBusyList(
-      log, RemoveSubscriber(*gateway.platform.dos, setup.gatewayDir, name, message.replyAddress,
-                            setup.listLockWaitMs, &removed)));
+  ORVIK_RETURN_IF_ERROR(
+      NoteBusyList(log, RemoveSubscriber(*gateway.platform.dos, setup.gatewayDir, name,
+                                         message.replyAddress, setup.listLockWaitMs, &removed)));
   std::string templateName;
   for (const std::string& line : removed) {
-    ORVIK_RETURN_IF_ERROR(ShowStatus(
-        gateway, "  Removing \"" + line + "\" From " + name + " Discussion List"));
+    ORVIK_RETURN_IF_ERROR(
+        ShowStatus(gateway, "  Removing \"" + line + "\" From " + name + " Discussion List"));
     values.status = "Your name was removed from the " + name + " discussion list.";
     ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: User Removed from: " + name));
     templateName = kRemovedTemplate;

@@ -77,8 +77,9 @@ TEST_F(ListFilesTest, NamesThatNameNoList) {
     EXPECT_TRUE(IsValidListName(valid)) << valid;
   }
   for (const char* invalid :
-       {"", "..", ".", "A.B", "A\\B", "A/B", "C:X", "A*", "A?", "A B", "123456789", "..\\..\\X",
-        "A:", "A\"B", "A|B", "A<B", "OUT", "IN", "PUBLIC", "IPARCEL", "oparcel"}) {
+       {"",    "..",  ".",   "A.B",       "A\\B",      "A/B",     "C:X",
+        "A*",  "A?",  "A B", "123456789", "..\\..\\X", "A:",      "A\"B",
+        "A|B", "A<B", "OUT", "IN",        "PUBLIC",    "IPARCEL", "oparcel"}) {
     EXPECT_FALSE(IsValidListName(invalid)) << invalid;
     std::string path;
     EXPECT_EQ(ListFilePath(kGatewayDir, invalid, ListFile::kSubscribers, &path).code(),
@@ -142,14 +143,18 @@ TEST_F(ListFilesTest, SettingsAreTakenLineByLine) {
     std::string bytes;
     ListSettings expected;
   } cases[] = {
-      {"seven lines", "Sales people\r\nann @ east\r\nN\r\n50\r\nY\r\nY\r\nN\r\n",
+      {"seven lines",
+       "Sales people\r\nann @ east\r\nN\r\n50\r\nY\r\nY\r\nN\r\n",
        {"SALES", true, "Sales people", "ann @ east", "N", 50, "Y", "Y", "N"}},
       // A comma or an empty line does not shift the later fields.
-      {"comma and empty line", "Sales, Inc.\r\n\r\n y\r\n  12.5 KB\r\nn\r\ny\r\nx\r\n",
+      {"comma and empty line",
+       "Sales, Inc.\r\n\r\n y\r\n  12.5 KB\r\nn\r\ny\r\nx\r\n",
        {"SALES", true, "Sales, Inc.", "", "y", 12.5, "n", "y", "x"}},
-      {"a limit that is no number", "D\r\nA\r\nN\r\nlots\r\nY\r\nY\r\nY\r\n",
+      {"a limit that is no number",
+       "D\r\nA\r\nN\r\nlots\r\nY\r\nY\r\nY\r\n",
        {"SALES", true, "D", "A", "N", 0, "Y", "Y", "Y"}},
-      {"fewer than three lines", "Only a description\r\n",
+      {"fewer than three lines",
+       "Only a description\r\n",
        {"SALES", true, "Only a description", "", "", 0, "", "", ""}},
       {"an empty file", "", {"SALES", true, "", "", "", 0, "", "", ""}},
       {"CR-only lines", "D\rA\rN\r7\rY\rN\rY\r", {"SALES", true, "D", "A", "N", 7, "Y", "N", "Y"}},
@@ -177,8 +182,8 @@ TEST_F(ListFilesTest, SettingsAreTakenLineByLine) {
 }
 
 TEST_F(ListFilesTest, FiveLineSettingsAreUpgradedOnce) {
-  for (const std::string& five : {std::string("D\r\nA\r\nN\r\n50\r\nY\r\n"),
-                                  std::string("D\r\nA\r\nN\r\n50\r\nY")}) {
+  for (const std::string& five :
+       {std::string("D\r\nA\r\nN\r\n50\r\nY\r\n"), std::string("D\r\nA\r\nN\r\n50\r\nY")}) {
     Public("OLD.CFG", five);
     for (int reading = 1; reading <= 2; ++reading) {
       ListSettings list;
@@ -210,8 +215,8 @@ TEST_F(ListFilesTest, MembersByTheirComparisonForm) {
   struct Case {
     const char* address;
     bool member;
-  } cases[] = {{"pat @ sales", true},     {"Pat@Sales (Pat Smith)", true}, {"ann @ east", true},
-               {"ann.other @ east", true}, {"bob @ east", false},          {"pat @ east", false}};
+  } cases[] = {{"pat @ sales", true},      {"Pat@Sales (Pat Smith)", true}, {"ann @ east", true},
+               {"ann.other @ east", true}, {"bob @ east", false},           {"pat @ east", false}};
   for (const Case& c : cases) {
     bool member = !c.member;
     ASSERT_TRUE(IsSubscriber(*dos_, kGatewayDir, "SALES", c.address, 0, &member).ok());
@@ -244,12 +249,18 @@ TEST_F(ListFilesTest, RemovalKeepsTheOtherLinesInOrder) {
     std::string after;  // as before when nothing is removed
     std::vector<std::string> removed;
   } cases[] = {
-      {"doubled address", "pat @ sales\r\nann @ east\r\nPAT.X @ SALES\r\nbob@west\r\n",
-       "ann @ east\r\nbob @ west\r\n", {"pat @ sales", "PAT.X @ SALES"}},
-      {"blank lines are not written back", "\r\npat @ sales\r\n  \r\nann @ east\r\n\r\n",
-       "ann @ east\r\n", {"pat @ sales"}},
-      {"CR-only lines lose no character", "ann @ east\rpat @ sales\rbob @ west\r",
-       "ann @ east\r\nbob @ west\r\n", {"pat @ sales"}},
+      {"doubled address",
+       "pat @ sales\r\nann @ east\r\nPAT.X @ SALES\r\nbob@west\r\n",
+       "ann @ east\r\nbob @ west\r\n",
+       {"pat @ sales", "PAT.X @ SALES"}},
+      {"blank lines are not written back",
+       "\r\npat @ sales\r\n  \r\nann @ east\r\n\r\n",
+       "ann @ east\r\n",
+       {"pat @ sales"}},
+      {"CR-only lines lose no character",
+       "ann @ east\rpat @ sales\rbob @ west\r",
+       "ann @ east\r\nbob @ west\r\n",
+       {"pat @ sales"}},
       {"not a member", "ann @ east\r\n\r\nbob@west", "ann @ east\r\n\r\nbob@west", {}},
       {"empty list", "", "", {}},
   };
@@ -280,9 +291,8 @@ TEST_F(ListFilesTest, LargeListsAreReadAndRewrittenWhole) {
   EXPECT_EQ(removed, std::vector<std::string>{"user50000 @ host6"});
   EXPECT_EQ(ReadPublic("BIG.SUB"), expected);
   bool member = false;
-  ASSERT_TRUE(IsSubscriber(*dos_, kGatewayDir, "BIG", std::string(10000, 'q') + "@long", 0,
-                           &member)
-                  .ok());
+  ASSERT_TRUE(
+      IsSubscriber(*dos_, kGatewayDir, "BIG", std::string(10000, 'q') + "@long", 0, &member).ok());
   EXPECT_TRUE(member);
 }
 

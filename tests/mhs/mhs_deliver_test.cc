@@ -66,11 +66,11 @@ TEST_F(MhsDeliverTest, SendToNamesTheRecipients) {
   EXPECT_EQ(result.out,
             "Delivered 1 message: 2 to mailboxes, 0 to gateways, 0 error reports, 0 set aside\n");
   for (const char* user : {"BOB", "CAROL"}) {
-    EXPECT_EQ(OnlyMessage(user),
-              SmfMessage({"To: LIBRARY.SALES @ LIBRARY (Sales)", "Send-To: bob @ HQ,",
-                          " CAROL @ hq", "From: LIBRARY.SALES @ LIBRARY (Sales)",
-                          "Subject: Prices"},
-                         "Hello\r\n"))
+    EXPECT_EQ(
+        OnlyMessage(user),
+        SmfMessage({"To: LIBRARY.SALES @ LIBRARY (Sales)", "Send-To: bob @ HQ,", " CAROL @ hq",
+                    "From: LIBRARY.SALES @ LIBRARY (Sales)", "Subject: Prices"},
+                   "Hello\r\n"))
         << user;
   }
   EXPECT_TRUE(List("GATES/LIBRARY/OUT").empty()) << "nothing goes to the list's own address";

@@ -31,7 +31,8 @@ std::string Normalized(std::string text) {
 
 std::string SendTo(const std::vector<std::string>& batch) {
   std::string field = "Send-To: ";
-  for (size_t i = 0; i < batch.size(); ++i) field += batch[i] + (i + 1 < batch.size() ? ",\n " : "\n");
+  for (size_t i = 0; i < batch.size(); ++i)
+    field += batch[i] + (i + 1 < batch.size() ? ",\n " : "\n");
   return field;
 }
 
@@ -127,8 +128,8 @@ TEST_F(DistributionTest, Exactly64WithTheSenderLast) {
   tree_.RunOnce();
   const Sent sent = SentBy(tree_);
   ASSERT_EQ(sent.distributed.size(), 1u);
-  EXPECT_EQ(sent.distributed[0], Distributed(Header(), Users(1, 64),
-                                              Joined({kAttribution, ""}, kTextLines)));
+  EXPECT_EQ(sent.distributed[0],
+            Distributed(Header(), Users(1, 64), Joined({kAttribution, ""}, kTextLines)));
   EXPECT_TRUE(sent.others.empty()) << "no NORECIP notice";
   EXPECT_NE(tree_.Log().find("Message sent to  64  Recipients"), std::string::npos);
 }
@@ -150,27 +151,65 @@ TEST_F(DistributionTest, RefusalsAnswerTheSenderAndTellTheAdministrator) {
   ListSpec onlyAdmin;
   onlyAdmin.distribution = "N";
   const Case cases[] = {
-      {"the sender alone", ListSpec(), {"pat @ sales"}, "pat @ sales", kText,
-       "NORECIP DISTRIBUTE SALES", "SALES: No recipients were found in the list.", true,
+      {"the sender alone",
+       ListSpec(),
+       {"pat @ sales"},
+       "pat @ sales",
+       kText,
+       "NORECIP DISTRIBUTE SALES",
+       "SALES: No recipients were found in the list.",
+       true,
        "SALES: No recipients were found in the list.",
        "        Status: SALES: No recipients were found in the list."},
-      {"not a member", ListSpec(), {"bob @ west"}, "pat @ sales", kText,
-       "NOTMEMB DISTRIBUTE SALES", "\"pat @ sales\" is not in the SALES list.", true,
+      {"not a member",
+       ListSpec(),
+       {"bob @ west"},
+       "pat @ sales",
+       kText,
+       "NOTMEMB DISTRIBUTE SALES",
+       "\"pat @ sales\" is not in the SALES list.",
+       true,
        "\"pat @ sales\" is not in the SALES list.",
        "         Error: Not found in the SALES list."},
-      {"a subscriber where only the administrator distributes", onlyAdmin,
-       {"pat @ sales", "bob @ west"}, "pat @ sales", kText, "NOAUTODL DISTRIBUTE SALES",
-       "SALES: Subscribers cannot distribute messages.", false,
-       "SALES: Subscribers cannot distribute messages.", "        Status: Forward to ANN @ EAST"},
-      {"two characters of text", ListSpec(), {"pat @ sales", "bob @ west"}, "pat @ sales",
-       "Hi\r\n", "NOMSGTXT DISTRIBUTE SALES", "SALES: No message text was found to distribute.",
-       true, "", "         Error: No message text"},
-      {"an automatic reply", ListSpec(), {"pat @ sales", "bob @ west"}, "pat @ sales",
-       "Answered by Da Vinci Assistant, on holiday\r\n", "DVASSIST DISTRIBUTE SALES",
-       "Da Vinci Assistant Message Ignored.", true, "",
+      {"a subscriber where only the administrator distributes",
+       onlyAdmin,
+       {"pat @ sales", "bob @ west"},
+       "pat @ sales",
+       kText,
+       "NOAUTODL DISTRIBUTE SALES",
+       "SALES: Subscribers cannot distribute messages.",
+       false,
+       "SALES: Subscribers cannot distribute messages.",
+       "        Status: Forward to ANN @ EAST"},
+      {"two characters of text",
+       ListSpec(),
+       {"pat @ sales", "bob @ west"},
+       "pat @ sales",
+       "Hi\r\n",
+       "NOMSGTXT DISTRIBUTE SALES",
+       "SALES: No message text was found to distribute.",
+       true,
+       "",
+       "         Error: No message text"},
+      {"an automatic reply",
+       ListSpec(),
+       {"pat @ sales", "bob @ west"},
+       "pat @ sales",
+       "Answered by Da Vinci Assistant, on holiday\r\n",
+       "DVASSIST DISTRIBUTE SALES",
+       "Da Vinci Assistant Message Ignored.",
+       true,
+       "",
        "        Status: Da Vinci Assistant Message Ignored."},
-      {"a deleted-message notice", ListSpec(), {"pat @ sales", "bob @ west"}, "pat @ sales",
-       "The following message has been deleted.\r\n", "", "", false, "",
+      {"a deleted-message notice",
+       ListSpec(),
+       {"pat @ sales", "bob @ west"},
+       "pat @ sales",
+       "The following message has been deleted.\r\n",
+       "",
+       "",
+       false,
+       "",
        "        Status: Da Vinci RCPT: Message Ignored."},
   };
   for (const Case& c : cases) {
@@ -182,12 +221,12 @@ TEST_F(DistributionTest, RefusalsAnswerTheSenderAndTellTheAdministrator) {
     EXPECT_TRUE(sent.distributed.empty()) << c.name;
     std::vector<std::string> expected;
     if (!c.reason.empty()) {
-      expected.push_back(CrLfLines(
-          {"SMF-70", "To: ann @ east", "From: LIBRARY.SALES @ HQ (Sales people)",
-           "MCB-Options: NNNODDD", "Importance: Low", "Subject: RJCT: Prices", "",
-           "Date and Time: 12-21-1994 at 16:20:05", "Distribute To: Sales people (SALES)",
-           "Originated By: pat @ sales", "Reason sent  : " + c.reason, std::string(76, '-'), "",
-           "Hello all", "Second line", "", ""}));
+      expected.push_back(
+          CrLfLines({"SMF-70", "To: ann @ east", "From: LIBRARY.SALES @ HQ (Sales people)",
+                     "MCB-Options: NNNODDD", "Importance: Low", "Subject: RJCT: Prices", "",
+                     "Date and Time: 12-21-1994 at 16:20:05", "Distribute To: Sales people (SALES)",
+                     "Originated By: pat @ sales", "Reason sent  : " + c.reason,
+                     std::string(76, '-'), "", "Hello all", "Second line", "", ""}));
     }
     if (!c.notice.empty()) {
       std::vector<std::string> lines = {"SMF-70", "To: pat @ sales"};
@@ -217,7 +256,8 @@ TEST_F(DistributionTest, RefusalsAnswerTheSenderAndTellTheAdministrator) {
         << tree.Log();
     EXPECT_TRUE(tree.ListGatewayDirectory("OUT").empty()) << c.name;
     // A message nobody received is in the history only when it was tried.
-    EXPECT_EQ(tree.GatewayFileExists("SALES/12-1994.MSG"), c.name == std::string("the sender alone"))
+    EXPECT_EQ(tree.GatewayFileExists("SALES/12-1994.MSG"),
+              c.name == std::string("the sender alone"))
         << c.name;
   }
 }
@@ -233,12 +273,12 @@ TEST_F(DistributionTest, NoListOfThatName) {
                  "Importance: Low", "Subject: RJCT: Prices", "",
                  "Date and Time: 12-21-1994 at 16:20:05", "Distribute To:  (NEWS)",
                  "Originated By: pat @ sales",
-                 "Reason sent  : NEWS is not a valid distribution list name.",
-                 std::string(76, '-'), "", "Hello all", "Second line", "", ""}),
-      CrLfLines({"SMF-70", "To: pat @ sales", "Copies-To: ADMIN @ HQ",
-                 "From: ADMIN @ HQ (Orvikon)", "MCB-Options: NNNODDD", "Importance: Low",
-                 "Error-Report: 107", "Subject: Your Message was not distributed", "",
-                 "NODLDIST DISTRIBUTE NEWS", "status=NEWS is not a valid distribution list name.",
+                 "Reason sent  : NEWS is not a valid distribution list name.", std::string(76, '-'),
+                 "", "Hello all", "Second line", "", ""}),
+      CrLfLines({"SMF-70", "To: pat @ sales", "Copies-To: ADMIN @ HQ", "From: ADMIN @ HQ (Orvikon)",
+                 "MCB-Options: NNNODDD", "Importance: Low", "Error-Report: 107",
+                 "Subject: Your Message was not distributed", "", "NODLDIST DISTRIBUTE NEWS",
+                 "status=NEWS is not a valid distribution list name.",
                  "desc=Orvikon admin=ADMIN @ HQ", ""})};
   EXPECT_EQ(sent.others, expected);
   EXPECT_FALSE(tree_.GatewayFileExists("PUBLIC/NEWS.SUB"));
@@ -263,12 +303,12 @@ TEST_F(DistributionTest, SignatureAndAttribution) {
   tree_.Public("SALES.SIG", {"-- the sales list --", "Leave it with DESUBSCRIBE:SALES"});
   Post();
   tree_.RunOnce();
-  EXPECT_EQ(SentBy(tree_).distributed,
-            std::vector<std::string>{Distributed(
-                Header(), {"bob @ west"},
-                Joined({"-- the sales list --", "Leave it with DESUBSCRIBE:SALES", "",
-                        kAttribution, ""},
-                       kTextLines))});
+  EXPECT_EQ(
+      SentBy(tree_).distributed,
+      std::vector<std::string>{Distributed(
+          Header(), {"bob @ west"},
+          Joined({"-- the sales list --", "Leave it with DESUBSCRIBE:SALES", "", kAttribution, ""},
+                 kTextLines))});
 }
 
 // The attachment within the list's limit is copied for each message; over
@@ -303,8 +343,8 @@ TEST_F(DistributionTest, AttachmentsAndTheSizeLimit) {
     tree.RunOnce();
     Header header;
     if (c.passedOn) header.attachment = {"Attachment: *", "Attachment-Name: " + c.name};
-    std::vector<std::string> text = c.text == kText ? kTextLines
-                                                    : std::vector<std::string>{"Hi", "", ""};
+    std::vector<std::string> text =
+        c.text == kText ? kTextLines : std::vector<std::string>{"Hi", "", ""};
     const std::vector<std::string> body = Joined({c.line, kAttribution, ""}, text);
     std::vector<std::string> expected = {Distributed(header, Users(1, 64), body),
                                          Distributed(header, Users(65, 70), body)};
@@ -330,15 +370,26 @@ TEST_F(DistributionTest, TheRejectionCarriesTheAttachment) {
   tree_.RunOnce();
   const Sent sent = SentBy(tree_);
   ASSERT_EQ(sent.others.size(), 2u);
-  EXPECT_EQ(sent.others[0],
-            CrLfLines({"SMF-70", "To: ann @ east", "From: LIBRARY.SALES @ HQ (Sales people)",
-                       "MCB-Options: NNNODDD", "Importance: Low", "Attachment: *",
-                       "Attachment-Name: report.txt", "Subject: RJCT: Prices", "",
-                       "Date and Time: 12-21-1994 at 16:20:05",
-                       "Distribute To: Sales people (SALES)",
-                       "Attached File: REPORT.TXT  ( 1234 bytes)", "Originated By: pat @ sales",
-                       "Reason sent  : \"pat @ sales\" is not in the SALES list.",
-                       std::string(76, '-'), "", "Hello all", "Second line", "", ""}));
+  EXPECT_EQ(sent.others[0], CrLfLines({"SMF-70",
+                                       "To: ann @ east",
+                                       "From: LIBRARY.SALES @ HQ (Sales people)",
+                                       "MCB-Options: NNNODDD",
+                                       "Importance: Low",
+                                       "Attachment: *",
+                                       "Attachment-Name: report.txt",
+                                       "Subject: RJCT: Prices",
+                                       "",
+                                       "Date and Time: 12-21-1994 at 16:20:05",
+                                       "Distribute To: Sales people (SALES)",
+                                       "Attached File: REPORT.TXT  ( 1234 bytes)",
+                                       "Originated By: pat @ sales",
+                                       "Reason sent  : \"pat @ sales\" is not in the SALES list.",
+                                       std::string(76, '-'),
+                                       "",
+                                       "Hello all",
+                                       "Second line",
+                                       "",
+                                       ""}));
   EXPECT_EQ(tree_.ListGatewayDirectory("IPARCEL").size(), 1u);
 }
 
@@ -372,8 +423,7 @@ TEST_F(DistributionTest, ReturnAddress) {
        "LIBRARY.SALES @ HQ (Sales people)"},
       {"replies Y through DIST:", "Y", "", "LIBRARY @ HQ {DIST: sales}",
        "LIBRARY @ HQ{DIST: sales} (Sales people)"},
-      {"replies N", "N", "Sales-List @ HQ\r\n", "LIBRARY.SALES @ HQ",
-       "pat @ sales (Sales people)"},
+      {"replies N", "N", "Sales-List @ HQ\r\n", "LIBRARY.SALES @ HQ", "pat @ sales (Sales people)"},
   };
   for (const Case& c : cases) {
     ListTree tree;
@@ -386,8 +436,8 @@ TEST_F(DistributionTest, ReturnAddress) {
     Header header;
     header.returnAddress = c.returnAddress;
     EXPECT_EQ(SentBy(tree).distributed,
-              std::vector<std::string>{Distributed(header, {"bob @ west"},
-                                                   Joined({kAttribution, ""}, kTextLines))})
+              std::vector<std::string>{
+                  Distributed(header, {"bob @ west"}, Joined({kAttribution, ""}, kTextLines))})
         << c.name;
   }
 }
@@ -413,16 +463,17 @@ TEST_F(DistributionTest, AnotherGatewayOfThisKind) {
 // recipients; blank lines and addresses on the gateway's own host get nothing.
 TEST_F(DistributionTest, OddSubscribersFiles) {
   const std::string longUser(10000, 'q');
-  tree_.WriteGatewayFile("PUBLIC/SALES.CFG", CrLfLines({"Sales people", "ann @ east", "N", "50",
-                                                         "Y", "Y", "Y"}));
-  tree_.WriteGatewayFile("PUBLIC/SALES.SUB", "bob @ west\rpat @ sales\r\r\n  \ncarl.x@south (Carl)\r" +
-                                                 longUser + " @ far\r\nnews @ LIBRARY\r\n");
+  tree_.WriteGatewayFile("PUBLIC/SALES.CFG",
+                         CrLfLines({"Sales people", "ann @ east", "N", "50", "Y", "Y", "Y"}));
+  tree_.WriteGatewayFile("PUBLIC/SALES.SUB",
+                         "bob @ west\rpat @ sales\r\r\n  \ncarl.x@south (Carl)\r" + longUser +
+                             " @ far\r\nnews @ LIBRARY\r\n");
   Post();
   tree_.RunOnce();
   EXPECT_EQ(SentBy(tree_).distributed,
-            std::vector<std::string>{Distributed(
-                Header(), {"bob @ west", "carl.x @ south", longUser + " @ far"},
-                Joined({kAttribution, ""}, kTextLines))});
+            std::vector<std::string>{
+                Distributed(Header(), {"bob @ west", "carl.x @ south", longUser + " @ far"},
+                            Joined({kAttribution, ""}, kTextLines))});
 }
 
 }  // namespace

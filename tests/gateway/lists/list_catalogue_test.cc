@@ -64,12 +64,12 @@ TEST(ListCatalogueTest, ListsThatNeedNoApproval) {
   tree.WriteGatewayFile("PUBLIC/SHORT.CFG", CrLfLines({"Short"}));
   // The name of a gateway directory names no list.
   tree.List("OUT");
-  EXPECT_EQ(CatalogueIn(tree),
-            CrLfLines({kHeading, kRule, Row("MISC", "Miscellany", "bob @ west"),
-                       Row("NEWS", "News", "ann @ east"),
-                       // Cut to the columns' widths.
-                       "SALES     Sales people of every office, worldwide a.very.long.administ",
-                       ""}));
+  EXPECT_EQ(
+      CatalogueIn(tree),
+      CrLfLines({kHeading, kRule, Row("MISC", "Miscellany", "bob @ west"),
+                 Row("NEWS", "News", "ann @ east"),
+                 // Cut to the columns' widths.
+                 "SALES     Sales people of every office, worldwide a.very.long.administ", ""}));
   EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/MISC.SUB"));
   EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/misc.sub"));
 }

@@ -136,8 +136,7 @@ TEST_P(KilledRemovalTest, TheListIsNeverLost) {
   EXPECT_TRUE(ranThrough);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, KilledRemovalTest, ::testing::ValuesIn(kKillCases),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Operations, KilledRemovalTest, ::testing::ValuesIn(kKillCases), CaseName);
 
 // --- distribution ---
 

@@ -28,11 +28,11 @@ class ListTree : public LibraryTree {
  public:
   ListTree() {
     WriteTestTemplates(*this);
-    for (const char* name : {"ADDLIST", "ADDREQST", "DELLIST", "ISMEMBER", "NOTMEMB", "NODLADD",
-                             "NODLDEL", "NODLDIST", "NOMSGTXT", "NOAUTODL", "NORECIP", "DVASSIST"}) {
-      Public(std::string(name) + ".MSG",
-             {"%action%", std::string(name) + " %keyword% %listname%", "status=%status%",
-              "desc=%listdesc% admin=%listadmin%"});
+    for (const char* name :
+         {"ADDLIST", "ADDREQST", "DELLIST", "ISMEMBER", "NOTMEMB", "NODLADD", "NODLDEL", "NODLDIST",
+          "NOMSGTXT", "NOAUTODL", "NORECIP", "DVASSIST"}) {
+      Public(std::string(name) + ".MSG", {"%action%", std::string(name) + " %keyword% %listname%",
+                                          "status=%status%", "desc=%listdesc% admin=%listadmin%"});
     }
   }
 

@@ -46,8 +46,8 @@ struct SubscriptionCase {
   std::string to;
   std::string subject;
   std::vector<std::string> moreHeaders;
-  std::vector<std::string> notices;  // sorted
-  std::string subscribersAfter;      // SALES.SUB after
+  std::vector<std::string> notices;   // sorted
+  std::string subscribersAfter;       // SALES.SUB after
   std::vector<std::string> logLines;  // after the entry's head
   std::string sendTo = "pat @ sales";
 };
@@ -88,21 +88,20 @@ ListSpec NoAdministrator() {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SubscriptionTest,
     ::testing::Values(
-        SubscriptionCase{
-            "Added",
-            ListSpec(),
-            {"ann @ east"},
-            "pat @ sales",
-            "LIBRARY @ HQ",
-            "subscribe:sales",
-            {},
-            {Notice(kToPatCopyAnn, false, kSales,
-                    NoticeBody("ADDLIST", "SUBSCRIBE", "SALES",
-                               "Your name was added to the SALES discussion list.",
-                               "Sales people", "ann @ east"))},
-            "ann @ east\r\npat @ sales\r\n",
-            {"        Option: SUBSCRIBE to SALES",
-             "        Status: Added pat @ sales to SALES discussion list."}},
+        SubscriptionCase{"Added",
+                         ListSpec(),
+                         {"ann @ east"},
+                         "pat @ sales",
+                         "LIBRARY @ HQ",
+                         "subscribe:sales",
+                         {},
+                         {Notice(kToPatCopyAnn, false, kSales,
+                                 NoticeBody("ADDLIST", "SUBSCRIBE", "SALES",
+                                            "Your name was added to the SALES discussion list.",
+                                            "Sales people", "ann @ east"))},
+                         "ann @ east\r\npat @ sales\r\n",
+                         {"        Option: SUBSCRIBE to SALES",
+                          "        Status: Added pat @ sales to SALES discussion list."}},
         // A different letter case or an application part the line lacks is
         // the same member.
         SubscriptionCase{
@@ -147,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
             {Notice({"To: Ann @ East", "Copies-To: ann @ east", "From: ann @ east (Sales people)"},
                     false, kSales,
                     NoticeBody("ADDLIST", "SUBSCRIBE", "SALES",
-                               "Your name was added to the SALES discussion list.",
-                               "Sales people", "ann @ east"))},
+                               "Your name was added to the SALES discussion list.", "Sales people",
+                               "ann @ east"))},
             "Ann @ East\r\n",
             {"        Option: SUBSCRIBE to SALES",
              "        Status: Added Ann @ East to SALES discussion list."},
@@ -267,35 +266,34 @@ INSTANTIATE_TEST_SUITE_P(
             {"        Option: SUBSCRIBE to SALES",
              "        Status: Added pat @ sales to SALES discussion list."}},
         // The gateway never answers itself.
-        SubscriptionCase{"NoticeToTheGatewayItself",
-                         ListSpec(),
-                         {"LIBRARY @ HQ"},
-                         "pat @ sales",
-                         "LIBRARY @ HQ {LIBRARY @ HQ}",
-                         "DESUBSCRIBE:SALES",
-                         {},
-                         {},
-                         "",
-                         {"        Option: DESUBSCRIBE from SALES",
-                          "        Status: User Removed from: SALES",
-                          "         ERROR: Can't send message to LIBRARY @ HQ"},
-                         "LIBRARY @ HQ"},
         SubscriptionCase{
-            "ToTheListsOwnAddress",
+            "NoticeToTheGatewayItself",
             ListSpec(),
-            {},
+            {"LIBRARY @ HQ"},
             "pat @ sales",
-            "LIBRARY.SALES @ HQ",
-            "Please subscribe me",
+            "LIBRARY @ HQ {LIBRARY @ HQ}",
+            "DESUBSCRIBE:SALES",
             {},
-            {Notice(kToPatCopyAnn, false, kSales,
-                    NoticeBody("ADDLIST", "SUBSCRIBE", "SALES",
-                               "Your name was added to the SALES discussion list.",
-                               "Sales people", "ann @ east"))},
-            "pat @ sales\r\n",
-            {"        Option: SUBSCRIBE to SALES",
-             "        Status: Added pat @ sales to SALES discussion list."},
-            "Sales people (SALES)"}),
+            {},
+            "",
+            {"        Option: DESUBSCRIBE from SALES", "        Status: User Removed from: SALES",
+             "         ERROR: Can't send message to LIBRARY @ HQ"},
+            "LIBRARY @ HQ"},
+        SubscriptionCase{"ToTheListsOwnAddress",
+                         ListSpec(),
+                         {},
+                         "pat @ sales",
+                         "LIBRARY.SALES @ HQ",
+                         "Please subscribe me",
+                         {},
+                         {Notice(kToPatCopyAnn, false, kSales,
+                                 NoticeBody("ADDLIST", "SUBSCRIBE", "SALES",
+                                            "Your name was added to the SALES discussion list.",
+                                            "Sales people", "ann @ east"))},
+                         "pat @ sales\r\n",
+                         {"        Option: SUBSCRIBE to SALES",
+                          "        Status: Added pat @ sales to SALES discussion list."},
+                         "Sales people (SALES)"}),
     [](const ::testing::TestParamInfo<SubscriptionCase>& info) { return info.param.name; });
 
 TEST(SubscriptionRequestsTest, ARequestWithoutListNameConcernsLibrary) {
@@ -402,8 +400,7 @@ TEST(SubscriptionRequestsTest, AHeldListLeavesTheRequestQueued) {
   for (int run = 1; run <= 3; ++run) {
     const ProgramResult held = tree.RunGateway({"ORVIK_LOCK_WAIT=50"});
     EXPECT_EQ(held.exitStatus, 0) << held.err;
-    EXPECT_NE(held.out.find("SALES.SUB: in use by another program"), std::string::npos)
-        << held.out;
+    EXPECT_NE(held.out.find("SALES.SUB: in use by another program"), std::string::npos) << held.out;
     EXPECT_EQ(tree.ListGatewayDirectory("OUT"), std::vector<std::string>{"MSG1"}) << run;
     EXPECT_TRUE(tree.ListGatewayDirectory("IN").empty()) << run;
     EXPECT_EQ(tree.Subscribers("SALES"), "ann @ east\r\n");
@@ -443,16 +440,16 @@ TEST(KitListTemplatesTest, EveryNoticeIsComplete) {
     std::string subject;
     std::string text;
   } messages[] = {
-      {"LIBRARY @ HQ", "SUBSCRIBE:SALES", ""},        // ISMEMBER
-      {"LIBRARY @ HQ", "SUBSCRIBE:CLOSED", ""},       // ADDREQST
-      {"LIBRARY @ HQ", "DESUBSCRIBE:CLOSED", ""},     // DELLIST
-      {"LIBRARY @ HQ", "DESUBSCRIBE:NEWS2", ""},      // NODLDEL
-      {"LIBRARY @ HQ", "SUBSCRIBE:NONE", ""},         // NODLADD
-      {"LIBRARY @ HQ", "SUBSCRIBE:NEWS LISTS", ""},   // ISMEMBER, the catalogue
-      {"LIBRARY.NONE @ HQ", "Hello", "Text\r\n"},     // NODLDIST
-      {"LIBRARY.SALES @ HQ", "Hello", ""},            // NOMSGTXT
-      {"LIBRARY.NEWS @ HQ", "Hello", "Text\r\n"},     // NOAUTODL
-      {"LIBRARY.SALES @ HQ", "Hello", "Text\r\n"},    // NORECIP
+      {"LIBRARY @ HQ", "SUBSCRIBE:SALES", ""},       // ISMEMBER
+      {"LIBRARY @ HQ", "SUBSCRIBE:CLOSED", ""},      // ADDREQST
+      {"LIBRARY @ HQ", "DESUBSCRIBE:CLOSED", ""},    // DELLIST
+      {"LIBRARY @ HQ", "DESUBSCRIBE:NEWS2", ""},     // NODLDEL
+      {"LIBRARY @ HQ", "SUBSCRIBE:NONE", ""},        // NODLADD
+      {"LIBRARY @ HQ", "SUBSCRIBE:NEWS LISTS", ""},  // ISMEMBER, the catalogue
+      {"LIBRARY.NONE @ HQ", "Hello", "Text\r\n"},    // NODLDIST
+      {"LIBRARY.SALES @ HQ", "Hello", ""},           // NOMSGTXT
+      {"LIBRARY.NEWS @ HQ", "Hello", "Text\r\n"},    // NOAUTODL
+      {"LIBRARY.SALES @ HQ", "Hello", "Text\r\n"},   // NORECIP
       {"LIBRARY.SALES @ HQ", "Hello", "Answered by Da Vinci Assistant,\r\n"},  // DVASSIST
   };
   int n = 0;
