@@ -1,7 +1,6 @@
-// Answers for what this build of the gateway does not carry out (the
-// discussion-list operations, and with the option steps the options /DIR,
-// /ZIP and /EXEC). They say so plainly, in the answer and in the activity
-// log, and claim nothing else.
+// Answers for what this build of the gateway does not carry out (with the
+// option steps, the options /DIR, /ZIP and /EXEC). They say so plainly, in
+// the answer and in the activity log, and claim nothing else.
 #pragma once
 
 #include <string>
