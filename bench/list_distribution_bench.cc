@@ -67,7 +67,8 @@ struct Tree {
     }
     WriteFile(root / "MHS/MAIL/PUBLIC/NETDIR.TAB", NetdirRecord());
     WriteFile(gateway / "PUBLIC/LIBRARY.DAT", "; index\r\n");
-    WriteFile(gateway / "PUBLIC/SALES.CFG", "Sales people\r\nann @ east\r\nN\r\n200\r\nN\r\nY\r\nY\r\n");
+    WriteFile(gateway / "PUBLIC/SALES.CFG",
+              "Sales people\r\nann @ east\r\nN\r\n200\r\nN\r\nY\r\nY\r\n");
     std::string list;
     for (int i = 0; i < subscribers; ++i) {
       list += "user" + std::to_string(i) + " @ host" + std::to_string(i % 97) + "\r\n";
@@ -143,15 +144,26 @@ bool ForEachLine(const fs::path& path, Take take) {
   return ::close(fd) == 0;
 }
 
-bool WriteDurably(const fs::path& dir, const std::string& name, const std::string& bytes) {
-  const fs::path temporary = dir / ("~" + name);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return false;
-  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  return ok && ::rename(temporary.c_str(), (dir / name).c_str()) == 0;
-}
+// A file written under a temporary name, flushed to disk, then renamed.
+struct DurableFile {
+  fs::path dir;
+  std::string name;
+  int fd = -1;
+  bool Create(const fs::path& in, const std::string& as) {
+    dir = in;
+    name = as;
+    fd = ::open((dir / ("~" + name)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    return fd >= 0;
+  }
+  bool Write(const std::string& bytes) {
+    return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+           ::fsync(fd) == 0;
+  }
+  bool Publish() {
+    const bool closed = ::close(fd) == 0;
+    return closed && ::rename((dir / ("~" + name)).c_str(), (dir / name).c_str()) == 0;
+  }
+};
 
 int MinimalDistribute(const std::string& gatewayDir) {
   const fs::path gateway(gatewayDir);
@@ -168,19 +180,27 @@ int MinimalDistribute(const std::string& gatewayDir) {
   int messages = 0;
   std::vector<std::string> batch;
   auto send = [&]() {
-    char name[16];
-    std::snprintf(name, sizeof name, "A%07d", messages);
-    if (!WriteDurably(gateway / "IPARCEL", name, attachment)) return false;
+    char copyName[16];
+    char messageName[16];
+    std::snprintf(copyName, sizeof copyName, "A%07d", messages);
+    std::snprintf(messageName, sizeof messageName, "M%07d", messages++);
     std::string text = "SMF-70\r\nTo: LIBRARY.SALES @ HQ (Sales people)\r\nSend-To: ";
-    for (size_t i = 0; i < batch.size(); ++i) text += batch[i] + (i + 1 < batch.size() ? ",\n " : "\n");
-    text += "From: LIBRARY.SALES @ HQ (Sales people)\r\nMCB-Options: NNNODDD\r\nImportance: Low\r\n";
-    text += "Attachment: " + std::string(name) + "\r\nAttachment-Name: PRICES.TXT\r\n";
-    text += "Subject: Prices\r\n\r\nAttached File: PRICES.TXT ( 102400 bytes)\r\n";
+    for (size_t i = 0; i < batch.size(); ++i) {
+      text += batch[i] + (i + 1 < batch.size() ? ",\n " : "\n");
+    }
+    text += "From: LIBRARY.SALES @ HQ (Sales people)\r\nMCB-Options: NNNODDD\r\n";
+    text += "Importance: Low\r\nAttachment: " + std::string(copyName) + "\r\n";
+    text += "Attachment-Name: PRICES.TXT\r\nSubject: Prices\r\n\r\n";
+    text += "Attached File: PRICES.TXT ( 102400 bytes)\r\n";
     text += "On 21 Dec 1994 at 16:20, pat @ sales wrote:\r\n\r\n";
     text += kText;
-    std::snprintf(name, sizeof name, "M%07d", messages++);
     batch.clear();
-    return WriteDurably(gateway / "IN", name, text);
+    DurableFile message;
+    DurableFile copy;
+    // The copy has its name before the message that names it.
+    return message.Create(gateway / "IN", messageName) &&
+           copy.Create(gateway / "IPARCEL", copyName) && copy.Write(attachment) && copy.Publish() &&
+           message.Write(text) && message.Publish();
   };
   bool ok = true;
   ForEachLine(list, [&](const std::string& line) {
@@ -272,14 +292,18 @@ void BM_GatewayPeakMemory(benchmark::State& state) {
   if (kilobytes < 0) state.SkipWithError("orvikgw failed");
   state.counters["peak_KB"] = static_cast<double>(kilobytes);
 }
-BENCHMARK(BM_GatewayPeakMemory)->Arg(1000)->Arg(kLargeList)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_GatewayPeakMemory)
+    ->Arg(1000)
+    ->Arg(kLargeList)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--minimal") == 0) return MinimalDistribute(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return PeakOfGateway(argv[2]);
-  return orvik::bench::RunWithRatios(
-      argc, argv, {{"BM_DistributeTo100k/iterations:1/real_time",
-                    "BM_MinimalDistribute100k/iterations:1/real_time"}});
+  return orvik::bench::RunWithRatios(argc, argv,
+                                     {{"BM_DistributeTo100k/iterations:1/real_time",
+                                       "BM_MinimalDistribute100k/iterations:1/real_time"}});
 }
