@@ -478,3 +478,52 @@ TEST_F(DistributionTest, OddSubscribersFiles) {
 
 }  // namespace
 }  // namespace orvik::testing
+
+namespace orvik::testing {
+namespace {
+
+// The whole way through MHS: two users join a list by mail, one writes to
+// it, and MHS delivers the distributed message to the other subscribers.
+TEST(ListThroughMhsTest, JoinWriteAndReceive) {
+  ListTree tree;
+  const auto mhs = [&tree](const std::vector<std::string>& args) {
+    const ProgramResult result = tree.Run("mhs", args);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    return result.out;
+  };
+  mhs({"init", "--host", "HQ", "--admin", "ADMIN", "--gateway", "LIBRARY", "--user", "ALICE",
+       "--user", "BOB", "--force"});
+  ListSpec spec;
+  spec.administrator = "ADMIN @ HQ";
+  tree.List("SALES", spec, {"ADMIN @ HQ"});
+  for (const char* user : {"ALICE", "BOB"}) {
+    mhs({"send", "--to", "LIBRARY @ LIBRARY", "--from", std::string(user) + " @ HQ", "--subject",
+         "SUBSCRIBE:SALES"});
+  }
+  mhs({"run", "LIBRARY"});
+  mhs({"deliver"});
+  // The queue's order is that of MHS's unique names.
+  const std::string list = tree.Subscribers("SALES");
+  EXPECT_TRUE(list == "ADMIN @ HQ\r\nBOB @ HQ\r\nALICE @ HQ\r\n" ||
+              list == "ADMIN @ HQ\r\nALICE @ HQ\r\nBOB @ HQ\r\n")
+      << list;
+
+  tree.WriteGatewayFile("NOTE.TXT", "Prices are up.\r\n");
+  mhs({"send", "--to", "LIBRARY.SALES @ LIBRARY", "--from", "ALICE @ HQ", "--subject", "Prices",
+       "--text", tree.GatewayPath("NOTE.TXT")});
+  mhs({"run", "LIBRARY"});
+  EXPECT_EQ(mhs({"deliver"}),
+            "Delivered 1 message: 2 to mailboxes, 0 to gateways, 0 error reports, 0 set aside\n");
+  for (const char* user : {"BOB", "ADMIN"}) {
+    const std::string box = mhs({"mailbox", user});
+    EXPECT_NE(box.find("From: LIBRARY.SALES @ LIBRARY (Sales people)  Subject: Prices"),
+              std::string::npos)
+        << user << "\n"
+        << box;
+  }
+  EXPECT_EQ(mhs({"mailbox", "ALICE"}).find("Subject: Prices"), std::string::npos)
+      << "the sender gets no copy";
+}
+
+}  // namespace
+}  // namespace orvik::testing
