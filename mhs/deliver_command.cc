@@ -22,7 +22,9 @@ constexpr const char* kHelp =
     "usage: mhs deliver [--wait SECONDS]\n"
     "Takes every message file (a name without extension) from every gateway's IN\n"
     "queue, with the attachments its \"Attachment:\" lines name in that gateway's\n"
-    "IPARCEL, and delivers a copy to each To: and Copies-To: recipient:\n"
+    "IPARCEL, and delivers a copy to each To: and Copies-To: recipient (to each\n"
+    "Send-To: recipient instead, when the message has that field: its addresses\n"
+    "are separated by commas, and its lines after the first begin with a blank):\n"
     "  a local user     -> the user's mailbox USERS\\<user> (attachments in PARCEL)\n"
     "  a gateway host   -> GATES\\<gateway>\\OUT (attachments in OPARCEL)\n"
     "  unknown user or host -> an error report from -MAISER- @ <local host>, with\n"
@@ -59,6 +61,35 @@ struct Disposal {
   std::string reason;                // for kSetAside
   std::vector<std::string> parcels;  // IPARCEL attachments removed with the message
 };
+
+// The addresses of the Send-To field: its value and the lines after it
+// that begin with a blank, split at commas.
+std::vector<std::string> SendToRecipients(const SmfMessage& message) {
+  std::vector<std::string> recipients;
+  std::string field;
+  bool inField = false;
+  for (const std::string& line : message.headerLines) {
+    std::string keyword, value;
+    if (inField && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+      field += line;
+      continue;
+    }
+    inField = false;
+    if (SplitHeaderLine(line, &keyword, &value) && EqualsIgnoreCase(keyword, "Send-To")) {
+      inField = true;
+      field += (field.empty() ? "" : ",") + value;
+    }
+  }
+  size_t start = 0;
+  while (start <= field.size() && !field.empty()) {
+    size_t comma = field.find(',', start);
+    if (comma == std::string::npos) comma = field.size();
+    const std::string address = Trim(field.substr(start, comma - start));
+    if (!address.empty()) recipients.push_back(address);
+    start = comma + 1;
+  }
+  return recipients;
+}
 
 Disposal SetAside(std::string reason) {
   Disposal disposal;
@@ -168,8 +199,11 @@ Status Delivery::DeliverFile(const std::string& gateway, const std::string& name
     parcels.push_back(parcel);
   }
 
-  std::vector<std::string> recipients = HeaderValues(message, "To");
-  for (const std::string& copy : HeaderValues(message, "Copies-To")) recipients.push_back(copy);
+  std::vector<std::string> recipients = SendToRecipients(message);
+  if (recipients.empty()) {
+    recipients = HeaderValues(message, "To");
+    for (const std::string& copy : HeaderValues(message, "Copies-To")) recipients.push_back(copy);
+  }
   std::set<std::string> placed, reported;
   std::vector<std::string> failed;
   for (const std::string& recipient : recipients) {

@@ -85,6 +85,12 @@ Status DosFile::GetTime(DosFileTime* time) {
   return Status::Ok();
 }
 
+Status DosFile::Info(HostFileInfo* info) {
+  *info = HostFileInfo();
+  if (!isOpen()) return NotOpen();
+  return DosError(fs_->FileStat(fd_, info), dosPath_);
+}
+
 Status DosFile::Close() {
   if (!isOpen()) return Status::Ok();
   int fd = fd_;

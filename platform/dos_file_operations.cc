@@ -181,6 +181,30 @@ Status Dos::Rename(const std::string& from, const std::string& to) {
   return DosError(fs_.RenameNoReplace(fromHost, toHost), fromAbsolute);
 }
 
+Status Dos::ReplaceFile(const std::string& from, const std::string& to) {
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(from, &where));
+  std::string fromAbsolute = DosPathOf(where);
+  if (where.names.empty()) return Denied(fromAbsolute);
+  std::string fromHost;
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), &fromHost, &info));
+  if (!info.isRegular) return Denied(fromAbsolute);
+  std::string toHost, toAbsolute;
+  bool exists;
+  HostFileInfo toInfo;
+  ORVIK_RETURN_IF_ERROR(ResolveForCreate(to, &toHost, &exists, &toInfo, &toAbsolute));
+  if (exists && (IsUnopenable(toInfo) || IsReadOnly(toInfo))) return Denied(toAbsolute);
+  ORVIK_RETURN_IF_ERROR(DosError(fs_.Rename(fromHost, toHost), fromAbsolute));
+  const size_t slash = toHost.find_last_of('/');
+  const std::string hostDir = slash == 0 ? "/" : toHost.substr(0, slash);
+  int fd = -1;
+  ORVIK_RETURN_IF_ERROR(DosError(fs_.Open(hostDir, kOpenRead | kOpenDirectory, &fd), toAbsolute));
+  Status synced = DosError(fs_.Sync(fd), toAbsolute);
+  Status closed = DosError(fs_.Close(fd), toAbsolute);
+  return synced.ok() ? closed : synced;
+}
+
 Status Dos::MakeDirectory(const std::string& dosPath) {
   std::string hostPath, absolute;
   bool exists;

@@ -97,6 +97,8 @@ class DosFile {
   Status Size(uint64_t* size);
   Status Sync();
   Status GetTime(DosFileTime* time);
+  // The host's status of the open file (which file it is, its size, ...).
+  Status Info(HostFileInfo* info);
   // Closes the file (releasing its sharing lock); closing a closed file is OK.
   Status Close();
 
@@ -179,6 +181,11 @@ class Dos {
   Status DeleteIfExists(const std::string& dosPath);
   // Renames a file; kExists when the new name is taken (DOS never replaces).
   Status Rename(const std::string& from, const std::string& to);
+  // Renames the file `from` to `to` in one step, replacing the file `to`
+  // names, so that `to` names the old file or the new one at every moment,
+  // and fsyncs the directory of `to`. kAccessDenied when `to` is a directory
+  // or read-only.
+  Status ReplaceFile(const std::string& from, const std::string& to);
   // kExists when the name is taken.
   Status MakeDirectory(const std::string& dosPath);
   // kAccessDenied when not empty, a drive's root or a current directory.

@@ -29,6 +29,7 @@ Environment ReadEnvironment() {
   environment.passwordArgument = Variable("ORVIK_PASSWORD_ARGUMENT");
   environment.minimumFree = Variable("ORVIK_MIN_FREE");
   environment.commandTimeout = Variable("ORVIK_COMMAND_TIMEOUT");
+  environment.lockWait = Variable("ORVIK_LOCK_WAIT");
   environment.mail = Variable("MAIL");
   environment.mhsRoot = Variable("MV");
   for (char** entry = environ; *entry != nullptr; ++entry) environment.variables.push_back(*entry);

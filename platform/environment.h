@@ -28,6 +28,7 @@ struct Environment {
   // its argument too, for a program that takes it there.
   std::string passwordArgument;
   std::string minimumFree;  // ORVIK_MIN_FREE: bytes a run needs free before it takes a message
+  std::string lockWait;     // ORVIK_LOCK_WAIT: milliseconds to wait for a held list file
   std::string mail;         // MAIL: the mail directory
   std::string mhsRoot;      // MV: the directory that holds MHS\MAIL
   // ORVIK_COMMAND_TIMEOUT: seconds a command run through the command

@@ -2,7 +2,9 @@
 # Builds Orvikon in build/ and runs it on a self-contained demo mail tree in
 # demo-tree/ (made anew each time): a user mails five requests to the
 # library, MHS (the mhs stand-in) runs the gateway, delivers its answers, and
-# the user's mailbox is shown.
+# the user's mailbox is shown. Then a discussion list is made, two users
+# join it by mail, one of them writes to it, and the distributed message
+# each subscriber received and the list's history are shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -18,8 +20,9 @@ export ORVIK_HEADLESS=1
 export ORVIK_NOW='12-23-2026 09:30:00'
 step() { printf '\n=== %s\n' "$*"; }
 
-step "mhs init: a mail tree for host HQ with the gateway LIBRARY and the user ALICE"
-"$bin/mhs" init --host HQ --description "Head Office" --admin ADMIN --gateway LIBRARY --user ALICE
+step "mhs init: a mail tree for host HQ with the gateway LIBRARY and the users ALICE and BOB"
+"$bin/mhs" init --host HQ --description "Head Office" --admin ADMIN --gateway LIBRARY \
+  --user ALICE --user BOB
 public=demo-tree/MHS/MAIL/GATES/LIBRARY/PUBLIC
 # The installer is not part of this build yet: lay out the gateway's files from the kit.
 for f in build/kit/*.MSG build/kit/*.HLP build/kit/CONFIG.LIB build/kit/LIBRARY.DAT; do
@@ -46,3 +49,37 @@ step "mhs mailbox ALICE: what ALICE received"
 
 step "The gateway's activity log"
 tr -d '\r' < "$public/LIBRARY.LOG"
+
+step "A discussion list SALES, as the administration program writes it"
+# Settings: description, administrator, approval (N: anybody may join),
+# attachment limit in KB, history, replies to the list, subscribers may write.
+printf 'Sales people\r\nADMIN @ HQ\r\nN\r\n50\r\nY\r\nY\r\nY\r\n' > "$public/SALES.CFG"
+printf 'ADMIN @ HQ\r\n' > "$public/SALES.SUB"
+mkdir -p demo-tree/MHS/MAIL/GATES/LIBRARY/SALES
+tr -d '\r' < "$public/SALES.CFG"
+
+step "ALICE and BOB join the list by mail"
+for user in ALICE BOB; do
+  "$bin/mhs" send --to "LIBRARY @ LIBRARY" --from "$user @ HQ" --subject "SUBSCRIBE:SALES"
+done
+"$bin/mhs" run LIBRARY
+"$bin/mhs" deliver
+echo "The subscribers file:"
+tr -d '\r' < "$public/SALES.SUB"
+
+step "ALICE writes to the list's address"
+printf 'Hello all,\r\n\r\nthe January price list is out: ask the library for PRICES.\r\n' |
+  "$bin/mhs" send --to "LIBRARY.SALES @ LIBRARY" --from "ALICE @ HQ" \
+    --subject "New price list" --text -
+"$bin/mhs" run LIBRARY
+"$bin/mhs" deliver
+
+for user in BOB ADMIN; do
+  step "The distributed message $user received"
+  mailbox=demo-tree/MHS/MAIL/USERS/$user
+  message=$(find "$mailbox" -maxdepth 1 -type f -exec grep -l '^Send-To:' {} + | head -n 1)
+  tr -d '\r' < "$message"
+done
+
+step "The list's history for the month"
+tr -d '\r' < demo-tree/MHS/MAIL/GATES/LIBRARY/SALES/12-2026.MSG

@@ -38,6 +38,15 @@ int main(int argc, char** argv) {
     }
     gateway.setup.minimumFree = std::strtoull(minimumFree.c_str(), nullptr, 10);
   }
+  const std::string& lockWait = system->environment().lockWait;
+  if (!lockWait.empty()) {
+    if (lockWait.find_first_not_of("0123456789") != std::string::npos || lockWait.size() > 9) {
+      std::fprintf(stderr, "orvikgw: ORVIK_LOCK_WAIT=%s: not a number of milliseconds\n",
+                   lockWait.c_str());
+      return 2;
+    }
+    gateway.setup.listLockWaitMs = std::atoi(lockWait.c_str());
+  }
   std::unique_ptr<StatusScreen> screen = NewStatusScreen(gateway);
   LibraryRequests requests;
   return RunGateway(gateway, requests, commandTail, system->environment().libraryPassword);

@@ -36,6 +36,19 @@ inline constexpr char kShowListTemplate[] = "SHOWLIST.MSG";
 inline constexpr char kBadKeysTemplate[] = "BADKEYS.MSG";
 inline constexpr char kZipErrorTemplate[] = "ZIPERR.MSG";
 inline constexpr char kExecErrorTemplate[] = "EXECERR.MSG";
+// The notices of the discussion lists.
+inline constexpr char kAddedTemplate[] = "ADDLIST.MSG";
+inline constexpr char kApprovalTemplate[] = "ADDREQST.MSG";
+inline constexpr char kRemovedTemplate[] = "DELLIST.MSG";
+inline constexpr char kAlreadyMemberTemplate[] = "ISMEMBER.MSG";
+inline constexpr char kNotMemberTemplate[] = "NOTMEMB.MSG";
+inline constexpr char kNoListToJoinTemplate[] = "NODLADD.MSG";
+inline constexpr char kNoListToLeaveTemplate[] = "NODLDEL.MSG";
+inline constexpr char kNoListToPostTemplate[] = "NODLDIST.MSG";
+inline constexpr char kNoTextTemplate[] = "NOMSGTXT.MSG";
+inline constexpr char kNotForSubscribersTemplate[] = "NOAUTODL.MSG";
+inline constexpr char kNoRecipientsTemplate[] = "NORECIP.MSG";
+inline constexpr char kAutomaticReplyTemplate[] = "DVASSIST.MSG";
 
 // gatewayDir + name + "\": "OUT\", "IN\", "OPARCEL\", "IPARCEL\", "PUBLIC\".
 std::string GatewaySubdirectory(const GatewaySetup& setup, const std::string& name);

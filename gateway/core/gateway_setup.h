@@ -31,6 +31,10 @@ struct GatewaySetup {
   // Free bytes the file system of IN must have before a message is taken
   // (ORVIK_MIN_FREE); 0: 1 MB plus the message and its attachment.
   uint64_t minimumFree = 0;
+  // How long a request waits for a discussion list's subscribers file that
+  // another program (the administration program) holds (ORVIK_LOCK_WAIT,
+  // milliseconds); the message then waits in the queue for the next run.
+  int listLockWaitMs = 5000;
   std::string passThroughKeyword;  // first line of PASSTHRU.SMF; empty when none
   std::vector<std::string> queue;  // queued file names in OUT, at most 99
 };

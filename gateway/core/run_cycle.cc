@@ -155,7 +155,19 @@ class RunCycle {
             ShowStatus(gateway_, "Processing Message" + std::string(" ") + std::to_string(i + 1)));
         // A message without any request keeps the decision "set aside".
         Disposition disposition = Disposition::kSetAside;
-        ORVIK_RETURN_IF_ERROR(ProcessMessage(gateway_, handler_, name, &disposition));
+        Status processed = ProcessMessage(gateway_, handler_, name, &disposition);
+        if (processed.code() == StatusCode::kBusy) {
+          // Another program keeps a file the message needs (a discussion
+          // list in its administrator's editor): the message waits in the
+          // queue, untouched and not counted as deadly, and nothing it
+          // began is published.
+          ORVIK_RETURN_IF_ERROR(ShowStatus(gateway_, "  " + processed.message()));
+          commit_.WithdrawMessage();
+          inHand_.Release(name);
+          current_.clear();
+          continue;
+        }
+        ORVIK_RETURN_IF_ERROR(processed);
         // Carried out at the commit, once its answers are on disk.
         commit_.EndMessage(name, disposition, gateway_.message.attachmentFile);
       }

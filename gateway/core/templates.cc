@@ -148,8 +148,12 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
     originatedBy = message.noErrorAck && values.adminNotice;
   }
   if (originatedBy) {
-    ORVIK_RETURN_IF_ERROR(
-        answer.WriteLine("Originated By: " + PersonalNameForm(message.savedReplyAddress)));
+    // A list notice whose copy alone is sent (no acknowledgement of errors)
+    // may come from a request that saved no reply address: it names the
+    // requester then.
+    const std::string& originator =
+        message.savedReplyAddress.empty() ? message.replyAddress : message.savedReplyAddress;
+    ORVIK_RETURN_IF_ERROR(answer.WriteLine("Originated By: " + PersonalNameForm(originator)));
     ORVIK_RETURN_IF_ERROR(answer.WriteLine(""));
   }
 

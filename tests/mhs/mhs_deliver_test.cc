@@ -55,6 +55,27 @@ TEST_F(MhsDeliverTest, DeliversToMailboxesWithCopiesAndAttachments) {
   EXPECT_TRUE(List("GATES/LIBRARY/IPARCEL").empty());
 }
 
+// A distributed message names its recipients in the Send-To field (entries
+// joined by comma, LF and a blank); To then only names the list.
+TEST_F(MhsDeliverTest, SendToNamesTheRecipients) {
+  Write("GATES/LIBRARY/IN/AB12CD36",
+        "SMF-70\r\nTo: LIBRARY.SALES @ LIBRARY (Sales)\r\nSend-To: bob @ HQ,\n CAROL @ hq\n"
+        "From: LIBRARY.SALES @ LIBRARY (Sales)\r\nSubject: Prices\r\n\r\nHello\r\n");
+  ProgramResult result = Mhs({"deliver"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Delivered 1 message: 2 to mailboxes, 0 to gateways, 0 error reports, 0 set aside\n");
+  for (const char* user : {"BOB", "CAROL"}) {
+    EXPECT_EQ(
+        OnlyMessage(user),
+        SmfMessage({"To: LIBRARY.SALES @ LIBRARY (Sales)", "Send-To: bob @ HQ,", " CAROL @ hq",
+                    "From: LIBRARY.SALES @ LIBRARY (Sales)", "Subject: Prices"},
+                   "Hello\r\n"))
+        << user;
+  }
+  EXPECT_TRUE(List("GATES/LIBRARY/OUT").empty()) << "nothing goes to the list's own address";
+}
+
 TEST_F(MhsDeliverTest, DeliversToAGatewayQueue) {
   Write("GATES/LIBRARY/IPARCEL/ZZZZ0001", "file");
   Leave("AB12CD35",

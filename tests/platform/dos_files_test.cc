@@ -142,6 +142,34 @@ TEST_F(DosFileTest, RenameNeverReplaces) {
             StatusCode::kInvalidArgument);
 }
 
+// Replacing is one rename: the name holds the old file or the new one, and
+// an open descriptor of the old file tells that it is no longer the name's.
+TEST_F(DosFileTest, ReplaceFileInOneRename) {
+  tree_.File("f/Dir/new.tmp", "new text");
+  DosFile old;
+  ASSERT_TRUE(dos_->Open("F:\\DIR\\OLD.TXT", DosAccess::kRead, DosShare::kDenyNone, &old).ok());
+  HostFileInfo before;
+  ASSERT_TRUE(old.Info(&before).ok());
+  EXPECT_NE(before.inode, 0u);
+  ASSERT_TRUE(dos_->ReplaceFile("F:\\DIR\\NEW.TMP", "F:\\dir\\old.txt").ok());
+  EXPECT_EQ(ReadAll("F:\\DIR\\OLD.TXT"), "new text");
+  EXPECT_FALSE(dos_->Exists("F:\\DIR\\NEW.TMP"));
+  std::string host;
+  HostFileInfo named;
+  ASSERT_TRUE(dos_->Resolve("F:\\DIR\\OLD.TXT", &host, &named).ok());
+  EXPECT_NE(named.inode, before.inode);
+  EXPECT_EQ(host, tree_.Path("f/Dir/old.txt")) << "the existing spelling is kept";
+
+  tree_.File("f/Dir/third.tmp", "third");
+  EXPECT_EQ(dos_->ReplaceFile("F:\\DIR\\THIRD.TMP", "F:\\DIR\\SUB").code(),
+            StatusCode::kAccessDenied)
+      << "a directory is not replaced";
+  EXPECT_EQ(dos_->ReplaceFile("F:\\DIR\\NONE.TMP", "F:\\DIR\\OLD.TXT").code(),
+            StatusCode::kNotFound);
+  ASSERT_TRUE(dos_->ReplaceFile("F:\\DIR\\THIRD.TMP", "F:\\DIR\\FRESH.TXT").ok());
+  EXPECT_EQ(ReadAll("F:\\DIR\\FRESH.TXT"), "third");
+}
+
 TEST_F(DosFileTest, Directories) {
   ASSERT_TRUE(dos_->MakeDirectory("F:\\dir\\new").ok());
   EXPECT_TRUE(tree_.Exists("f/Dir/NEW"));

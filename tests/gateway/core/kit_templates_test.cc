@@ -43,8 +43,7 @@ TEST(KitTemplatesTest, AnswersFromTheShippedFilesAreComplete) {
   EXPECT_EQ(attachments.size(), 3u);
 
   const std::string lists = tree.AnswerWithSubject("LISTS: List of Discussion Lists");
-  EXPECT_NE(lists.find("\r\nThe catalogue of discussion lists is not available in this build of "
-                       "Orvikon.\r\n"),
+  EXPECT_NE(lists.find("\r\nSorry, but we have no discussion lists on this host.\r\n"),
             std::string::npos);
   // HELP/IMPORT puts the help text into the answer.
   size_t helpTexts = 0;
