@@ -497,19 +497,35 @@ std::string AttachedFileLine(const std::string& attachmentName, AttachmentFate f
   return line;
 }
 
+Status PrepareHistoryFile(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                          const DateTime& when, std::string* directory, std::string* fileName) {
+  std::string path;
+  ORVIK_RETURN_IF_ERROR(HistoryDirectory(gatewayDir, name, directory));
+  ORVIK_RETURN_IF_ERROR(HistoryFilePath(gatewayDir, name, when, &path));
+  *fileName = path.substr(directory->size());
+  bool exists = false;
+  ORVIK_RETURN_IF_ERROR(dos.Lookup(directory->substr(0, directory->size() - 1), &exists));
+  if (!exists) {
+    Status made = dos.MakeDirectory(directory->substr(0, directory->size() - 1));
+    if (!made.ok() && made.code() != StatusCode::kExists) return made;
+  }
+  return Status::Ok();
+}
+
 Status AppendHistoryEntry(Dos& dos, const std::string& gatewayDir, const std::string& name,
                           const HistoryEntry& entry) {
   std::string directory;
-  std::string path;
-  ORVIK_RETURN_IF_ERROR(HistoryDirectory(gatewayDir, name, &directory));
-  ORVIK_RETURN_IF_ERROR(HistoryFilePath(gatewayDir, name, entry.when, &path));
-  bool exists = false;
-  ORVIK_RETURN_IF_ERROR(dos.Lookup(directory.substr(0, directory.size() - 1), &exists));
-  if (!exists) {
-    Status made = dos.MakeDirectory(directory.substr(0, directory.size() - 1));
-    if (!made.ok() && made.code() != StatusCode::kExists) return made;
-  }
+  std::string fileName;
+  ORVIK_RETURN_IF_ERROR(
+      PrepareHistoryFile(dos, gatewayDir, name, entry.when, &directory, &fileName));
+  DosFile history;
+  ORVIK_RETURN_IF_ERROR(dos.OpenAppend(directory + fileName, &history));
+  ORVIK_RETURN_IF_ERROR(WriteHistoryEntry(dos, entry, history));
+  ORVIK_RETURN_IF_ERROR(history.Sync());
+  return history.Close();
+}
 
+Status WriteHistoryEntry(Dos& dos, const HistoryEntry& entry, DosFile& history) {
   char time[8];
   std::snprintf(time, sizeof time, "%02d:%02d", entry.when.hour, entry.when.minute);
   const std::string rule(76, '-');
@@ -519,13 +535,9 @@ Status AppendHistoryEntry(Dos& dos, const std::string& gatewayDir, const std::st
   if (!entry.attachedFileLine.empty()) text += entry.attachedFileLine + "\r\n";
   text += rule + "\r\n";
 
-  DosFile history;
-  ORVIK_RETURN_IF_ERROR(dos.OpenAppend(path, &history));
   if (!entry.textPath.empty())
     ORVIK_RETURN_IF_ERROR(AppendText(dos, entry.textPath, history, &text));
-  ORVIK_RETURN_IF_ERROR(history.Write(text));
-  ORVIK_RETURN_IF_ERROR(history.Sync());
-  return history.Close();
+  return history.Write(text);
 }
 
 }  // namespace orvik

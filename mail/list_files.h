@@ -164,5 +164,11 @@ struct HistoryEntry {
 // directory and the file when they are missing, and flushes it to disk.
 Status AppendHistoryEntry(Dos& dos, const std::string& gatewayDir, const std::string& name,
                           const HistoryEntry& entry);
+// The parts of AppendHistoryEntry, for a caller that appends the entry
+// itself (at a commit): the history directory, made when missing, and the
+// month's file name in it; and the entry's text written into `out`.
+Status PrepareHistoryFile(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                          const DateTime& when, std::string* directory, std::string* fileName);
+Status WriteHistoryEntry(Dos& dos, const HistoryEntry& entry, DosFile& out);
 
 }  // namespace orvik

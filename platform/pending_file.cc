@@ -3,6 +3,8 @@
 // the directory. Until then no search and no MHS sees it; on any failure it
 // is removed, so a failed or interrupted write never leaves a half file
 // under a real name.
+#include <cstdio>
+
 #include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
@@ -182,6 +184,7 @@ Status TemporaryHostPath(Dos& dos, const std::string& dosDir, const std::string&
   Dos::Location where;
   ORVIK_RETURN_IF_ERROR(dos.Locate(dosDir, &where));
   *absolute = Dos::DosPathOf(where);
+  if (absolute->empty() || absolute->back() != '\\') *absolute += '\\';
   ORVIK_RETURN_IF_ERROR(dos.ResolveDirectory(where, hostDir));
   // Only the names PendingFile gives: nothing else is ever renamed or removed here.
   if (tempName.find('/') != std::string::npos || tempName.rfind("~orvik-", 0) != 0) {
@@ -219,6 +222,42 @@ Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempNa
     if (renamed.code() != StatusCode::kExists) break;
   }
   return DosError(renamed, dosPath);
+}
+
+Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
+                       const std::string& name, uint64_t offset) {
+  std::string hostDir, absolute;
+  ORVIK_RETURN_IF_ERROR(TemporaryHostPath(dos, dosDir, tempName, &hostDir, &absolute));
+  FileSystem& fs = dos.fs();
+  int from = -1;
+  Status opened = fs.Open(HostJoin(hostDir, tempName), kOpenRead, &from);
+  if (opened.IsNotFound()) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(DosError(opened, absolute));
+  std::string targetHost;
+  Status s = dos.ResolveForCreate(absolute + name, &targetHost);
+  int to = -1;
+  if (s.ok()) s = DosError(fs.Open(targetHost, kOpenWrite | kOpenCreate, &to), absolute + name);
+  HostFileInfo info;
+  if (s.ok()) s = DosError(fs.FileStat(to, &info), absolute + name);
+  if (s.ok() && info.size > offset) s = DosError(fs.Truncate(to, offset), absolute + name);
+  uint64_t position = 0;
+  if (s.ok()) s = DosError(fs.Seek(to, 0, SEEK_END, &position), absolute + name);
+  std::string block(64 * 1024, '\0');
+  while (s.ok()) {
+    size_t got = 0;
+    s = DosError(fs.Read(from, block.data(), block.size(), &got), absolute);
+    if (!s.ok() || got == 0) break;
+    s = DosError(fs.Write(to, block.data(), got), absolute + name);
+  }
+  if (s.ok()) s = DosError(fs.Sync(to), absolute + name);
+  if (to >= 0) {
+    Status closed = fs.Close(to);
+    if (s.ok()) s = DosError(closed, absolute + name);
+  }
+  static_cast<void>(fs.Close(from));
+  if (!s.ok()) return s;
+  // Only once the entry is whole in its file may the next start forget it.
+  return RemoveTemporary(dos, dosDir, tempName);
 }
 
 Status RemoveTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName) {

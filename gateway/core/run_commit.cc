@@ -1,6 +1,7 @@
 #include "gateway/core/run_commit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/text.h"
 #include "common/whole_file.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr char kRenameEntry[] = "RENAME";
 constexpr char kDeleteEntry[] = "DELETE";
 constexpr char kSetAsideEntry[] = "SETASIDE";
+constexpr char kAppendEntry[] = "APPEND";
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> fields;
@@ -31,10 +33,25 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 
 RunCommit::~RunCommit() {
   for (const Staged& file : inHand_) Remove(file);
+  for (const Append& append : appendsInHand_) {
+    (void)RemoveTemporary(dos_, append.dosDir, append.tempName);
+  }
   // Once the journal is on disk its files are the next start's to name.
   if (!journalWritten_) {
     for (const Staged& file : finished_) Remove(file);
+    for (const Append& append : appends_) {
+      (void)RemoveTemporary(dos_, append.dosDir, append.tempName);
+    }
   }
+}
+
+void RunCommit::StageAppend(const std::string& dosDir, const std::string& tempName,
+                            const std::string& name) {
+  Append append;
+  append.dosDir = WithTrailingBackslash(dosDir);
+  append.tempName = tempName;
+  append.name = name;
+  appendsInHand_.push_back(std::move(append));
 }
 
 void RunCommit::Remove(const Staged& file) {
@@ -78,6 +95,8 @@ void RunCommit::EndMessage(const std::string& queueName, Disposition disposition
                            const std::string& parcel) {
   finished_.insert(finished_.end(), inHand_.begin(), inHand_.end());
   inHand_.clear();
+  appends_.insert(appends_.end(), appendsInHand_.begin(), appendsInHand_.end());
+  appendsInHand_.clear();
   if (queueName.empty()) return;
   done_.push_back({queueName, disposition, IsParcelName(parcel) ? parcel : std::string(), false});
 }
@@ -88,6 +107,10 @@ void RunCommit::WithdrawMessage() {
     reserved_.erase(UpperCase(file.dosDir) + file.name);
   }
   inHand_.clear();
+  for (const Append& append : appendsInHand_) {
+    (void)RemoveTemporary(dos_, append.dosDir, append.tempName);
+  }
+  appendsInHand_.clear();
 }
 
 Status RunCommit::SyncFileSystems() {
@@ -113,6 +136,15 @@ Status RunCommit::WriteJournal() {
   for (const Staged& file : finished_) {
     text += std::string(kRenameEntry) + "\t" + file.dosDir + "\t" + file.tempName + "\t" +
             file.name + "\r\n";
+  }
+  for (Append& append : appends_) {
+    // The journal keeps where the entry goes, so that it goes there once.
+    std::string hostPath;
+    HostFileInfo info;
+    append.offset =
+        dos_.Resolve(append.dosDir + append.name, &hostPath, &info).ok() ? info.size : 0;
+    text += std::string(kAppendEntry) + "\t" + append.dosDir + "\t" + append.tempName + "\t" +
+            append.name + "\t" + std::to_string(append.offset) + "\r\n";
   }
   for (const Done& done : done_) {
     if (done.disposition == Disposition::kHandled) {
@@ -144,7 +176,7 @@ Status RunCommit::Dispose(const Done& done) {
 }
 
 Status RunCommit::Commit() {
-  if (finished_.empty() && done_.empty()) return Status::Ok();
+  if (finished_.empty() && done_.empty() && appends_.empty()) return Status::Ok();
   if (!journalWritten_) {
     ORVIK_RETURN_IF_ERROR(SyncFileSystems());
     ORVIK_RETURN_IF_ERROR(WriteJournal());
@@ -155,6 +187,12 @@ Status RunCommit::Commit() {
     file.named = true;
   }
   ORVIK_RETURN_IF_ERROR(SyncFileSystems());
+  for (Append& append : appends_) {
+    if (append.done) continue;
+    ORVIK_RETURN_IF_ERROR(
+        AppendTemporary(dos_, append.dosDir, append.tempName, append.name, append.offset));
+    append.done = true;
+  }
   for (Done& done : done_) {
     if (done.disposed) continue;
     ORVIK_RETURN_IF_ERROR(Dispose(done));
@@ -163,6 +201,7 @@ Status RunCommit::Commit() {
   ORVIK_RETURN_IF_ERROR(dos_.DeleteIfExists(PublicFile(setup_, kCommitJournalFile)));
   for (const Staged& file : finished_) reserved_.erase(UpperCase(file.dosDir) + file.name);
   finished_.clear();
+  appends_.clear();
   done_.clear();
   journalWritten_ = false;
   return Status::Ok();
@@ -183,6 +222,7 @@ Status RunCommit::FinishInterrupted(bool* finished) {
   std::string text;
   ORVIK_RETURN_IF_ERROR(ReadWholeFile(dos_, path, &text));
   finished_.clear();
+  appends_.clear();
   done_.clear();
   size_t start = 0;
   while (start < text.size()) {
@@ -197,6 +237,13 @@ Status RunCommit::FinishInterrupted(bool* finished) {
     } else if (fields[0] == kDeleteEntry && fields.size() == 3 && IsValidDosName(fields[1])) {
       done_.push_back({fields[1], Disposition::kHandled,
                        IsParcelName(fields[2]) ? fields[2] : std::string(), false});
+    } else if (fields[0] == kAppendEntry && fields.size() == 5 && IsValidDosName(fields[3])) {
+      Append append;
+      append.dosDir = fields[1];
+      append.tempName = fields[2];
+      append.name = fields[3];
+      append.offset = std::strtoull(fields[4].c_str(), nullptr, 10);
+      appends_.push_back(std::move(append));
     } else if (fields[0] == kSetAsideEntry && fields.size() == 2 && IsValidDosName(fields[1])) {
       done_.push_back({fields[1], Disposition::kSetAside, std::string(), false});
     }

@@ -54,6 +54,10 @@ class RunCommit {
   // PendingFile::Complete), to be given the reserved `name` at the commit,
   // as a file of the message in hand.
   void Stage(const std::string& dosDir, const std::string& tempName, const std::string& name);
+  // Takes the completed temporary file tempName of dosDir as an entry to
+  // append, at the commit, to the file `name` of dosDir (a list's history):
+  // once, even when a crash has the next start finish the commit.
+  void StageAppend(const std::string& dosDir, const std::string& tempName, const std::string& name);
   // Takes the finished file `name` of dosDir (one a program wrote there) as
   // a file of the message in hand: it is hidden under a temporary name and
   // gets its name back at the commit.
@@ -85,6 +89,13 @@ class RunCommit {
     std::string name;
     bool named = false;  // renamed to `name` by this commit
   };
+  struct Append {
+    std::string dosDir;  // with its final backslash
+    std::string tempName;
+    std::string name;
+    uint64_t offset = 0;  // the file's size before the entry, noted in the journal
+    bool done = false;
+  };
   struct Done {
     std::string queueName;
     Disposition disposition;
@@ -100,8 +111,10 @@ class RunCommit {
 
   Dos& dos_;
   const GatewaySetup& setup_;
-  std::vector<Staged> inHand_;      // files of the message in hand
-  std::vector<Staged> finished_;    // files of the messages dealt with
+  std::vector<Staged> inHand_;    // files of the message in hand
+  std::vector<Staged> finished_;  // files of the messages dealt with
+  std::vector<Append> appendsInHand_;
+  std::vector<Append> appends_;
   std::vector<Done> done_;          // the messages dealt with, in order
   std::set<std::string> reserved_;  // dosDir + name of every staged file
   int64_t lastCommit_ = 0;

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "gateway/core/activity_log.h"
 #include "gateway/core/gateway_paths.h"
+#include "gateway/core/run_commit.h"
 #include "gateway/core/status_screen.h"
 #include "gateway/lists/distributed_message.h"
 #include "gateway/lists/list_notice.h"
@@ -145,7 +146,20 @@ Status AppendToHistory(Gateway& gateway, const ListSettings& list, const ListPos
   entry.subject = message.subject;
   if (post.hasAttachment) entry.attachedFileLine = post.attachedFileLine;
   if (message.bodyLength != 0) entry.textPath = PublicFile(gateway.setup, kMessageWorkFile);
-  return AppendHistoryEntry(*gateway.platform.dos, gateway.setup.gatewayDir, list.name, entry);
+  // Appended at the run's commit, with the distributed messages: a run that
+  // dies before it leaves no entry for the next run to write again.
+  Dos& dos = *gateway.platform.dos;
+  std::string directory;
+  std::string fileName;
+  ORVIK_RETURN_IF_ERROR(PrepareHistoryFile(dos, gateway.setup.gatewayDir, list.name, entry.when,
+                                           &directory, &fileName));
+  PendingFile pending;
+  ORVIK_RETURN_IF_ERROR(pending.Begin(dos, directory));
+  ORVIK_RETURN_IF_ERROR(WriteHistoryEntry(dos, entry, pending.file()));
+  std::string tempName;
+  ORVIK_RETURN_IF_ERROR(pending.Complete(&tempName));
+  gateway.commit->StageAppend(directory, tempName, fileName);
+  return Status::Ok();
 }
 
 }  // namespace

@@ -18,12 +18,6 @@
 namespace orvik::testing {
 namespace {
 
-// Until the run publishes its answers at one commit at its end, a batch it
-// published before it was killed is sent again when the next run
-// distributes the message whole: such kill points are gathered and the
-// test is skipped for them alone. Set to true once the run commits.
-constexpr bool kRunHasSingleCommit = true;
-
 std::vector<std::string> Visible(const std::vector<std::string>& names) {
   std::vector<std::string> visible;
   for (const std::string& name : names) {
@@ -170,7 +164,6 @@ TEST_P(KilledDistributionTest, NoBatchTwiceNoPartialMessage) {
     ASSERT_FALSE(entry.empty());
   }
   const std::string list = CrLfLines(Subscribers130());
-  std::vector<std::string> needsCommit;
   bool ranThrough = false;
   for (int n = 1; n <= 400 && !ranThrough; ++n) {
     const std::string spec = std::string(kill.op) + ":" + std::to_string(n) + ":" + kill.what;
@@ -183,10 +176,8 @@ TEST_P(KilledDistributionTest, NoBatchTwiceNoPartialMessage) {
     }
     ASSERT_EQ(killed.exitStatus, 99) << spec << killed.err;
     EXPECT_EQ(tree.Subscribers("SALES"), list) << spec;
-    std::set<std::string> sentBefore;
     for (const std::string& text : VisibleAnswers(tree)) {
       EXPECT_EQ(messages.count(text), 1u) << spec << ": partial message\n" << text;
-      for (const std::string& address : Recipients(text)) sentBefore.insert(address);
     }
     const std::string historyBefore = tree.ReadGatewayFile("SALES/12-1994.MSG");
     EXPECT_TRUE(historyBefore.empty() || historyBefore == entry) << spec << ": partial entry";
@@ -205,28 +196,13 @@ TEST_P(KilledDistributionTest, NoBatchTwiceNoPartialMessage) {
     for (const auto& [address, count] : received) {
       if (count > 1) twice.insert(address);
     }
-    if (!kRunHasSingleCommit && !twice.empty() && twice == sentBefore) {
-      needsCommit.push_back(spec);
-    } else {
-      EXPECT_TRUE(twice.empty()) << spec << ": " << twice.size() << " subscribers got it twice";
-    }
-    // The history holds whole entries. It is appended after the last batch,
-    // outside any commit of the answers: a run killed after it and before
-    // its answers were noted as out leaves an entry that the next run,
-    // distributing the message again, writes once more.
+    EXPECT_TRUE(twice.empty()) << spec << ": " << twice.size() << " subscribers got it twice";
+    // The history entry is appended at the commit that sends the batches:
+    // once, whatever the run was killed at.
     const std::string history = tree.ReadGatewayFile("SALES/12-1994.MSG");
-    EXPECT_TRUE(history == entry || (!historyBefore.empty() && history == entry + entry))
-        << spec << ": the history is\n"
-        << history;
+    EXPECT_EQ(history, entry) << spec;
   }
   EXPECT_TRUE(ranThrough);
-  if (!needsCommit.empty()) {
-    std::string points;
-    for (const std::string& spec : needsCommit) points += " " + spec;
-    GTEST_SKIP() << "needs the run's single commit: killed after a batch was published, the "
-                    "next run sends that batch again (at"
-                 << points << ")";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KilledDistributionTest, ::testing::ValuesIn(kKillCases),
