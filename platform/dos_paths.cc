@@ -166,8 +166,11 @@ Status Dos::Absolute(const std::string& dosPath, std::string* absolute) const {
   return Status::Ok();
 }
 
-Status Dos::FindEntry(const std::string& hostDir, const std::string& name, std::string* hostPath,
-                      HostFileInfo* info, bool* found) const {
+Status Dos::FindEntry(const std::string& hostDir, const std::string& name, Need need,
+                      std::string* hostPath, HostFileInfo* info, bool* found) const {
+  if (directories_.on()) {
+    return directories_.FindEntry(fs_, hostDir, name, need, hostPath, info, found);
+  }
   *found = false;
   std::string candidate = HostJoin(hostDir, name);
   Status s = fs_.Stat(candidate, info);
@@ -198,32 +201,35 @@ Status Dos::FindEntry(const std::string& hostDir, const std::string& name, std::
   return Status::Ok();
 }
 
-Status Dos::ResolveNames(const Location& where, size_t count, std::string* hostPath,
+Status Dos::ResolveNames(const Location& where, size_t count, Need need, std::string* hostPath,
                          HostFileInfo* info) const {
   for (size_t i = 0; i < count; ++i) {
     if (!IsValidDosName(where.names[i])) return NotDosName(DosPathOf(where), i + 1 == count);
   }
-  // The names as programs create them: one stat when the disk agrees.
-  std::string guess = where.hostRoot;
-  guess.reserve(guess.size() + kMaxDosPath);
-  for (size_t i = 0; i < count; ++i) {
-    if (guess.empty() || guess.back() != '/') guess += '/';
-    guess += where.names[i];
+  // The names as programs create them: one stat when the disk agrees (kept
+  // directories answer without one).
+  if (count == 0 || !directories_.on()) {
+    std::string guess = where.hostRoot;
+    guess.reserve(guess.size() + kMaxDosPath);
+    for (size_t i = 0; i < count; ++i) {
+      if (guess.empty() || guess.back() != '/') guess += '/';
+      guess += where.names[i];
+    }
+    Status s = fs_.Stat(guess, info);
+    if (s.ok() && (count > 0 || info->isDirectory)) {
+      *hostPath = std::move(guess);
+      return s;
+    }
+    if (!s.ok() && !s.IsNotFound()) return DosError(s, DosPathOf(where));
+    if (count == 0) return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   }
-  Status s = fs_.Stat(guess, info);
-  if (s.ok() && (count > 0 || info->isDirectory)) {
-    *hostPath = std::move(guess);
-    return s;
-  }
-  if (!s.ok() && !s.IsNotFound()) return DosError(s, DosPathOf(where));
-  if (count == 0) return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   std::string dir = where.hostRoot;
   for (size_t i = 0; i < count; ++i) {
+    bool last = i + 1 == count;
     bool found;
     std::string next;
-    s = FindEntry(dir, where.names[i], &next, info, &found);
+    Status s = FindEntry(dir, where.names[i], last ? need : Need::kKind, &next, info, &found);
     if (!s.ok()) return DosError(s, DosPathOf(where));
-    bool last = i + 1 == count;
     if (!found || (!last && !info->isDirectory)) {
       return DosFailure(StatusCode::kNotFound, last ? kDosFileNotFound : kDosPathNotFound,
                         DosPathOf(where));
@@ -243,7 +249,14 @@ Status Dos::Resolve(const std::string& dosPath, std::string* hostPath, HostFileI
   hostPath->clear();
   Location where;
   ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
-  return ResolveNames(where, where.names.size(), hostPath, info);
+  return ResolveNames(where, where.names.size(), Need::kStatus, hostPath, info);
+}
+
+Status Dos::ResolveWhere(const std::string& dosPath, std::string* hostPath) const {
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
+  HostFileInfo info;
+  return ResolveNames(where, where.names.size(), Need::kKind, hostPath, &info);
 }
 
 Status Dos::ResolveForCreate(const std::string& dosPath, std::string* hostPath, bool* exists,
@@ -263,12 +276,12 @@ Status Dos::ResolveForCreate(const std::string& dosPath, std::string* hostPath, 
   }
   std::string dir;
   HostFileInfo dirInfo;
-  Status s = ResolveNames(where, where.names.size() - 1, &dir, &dirInfo);
+  Status s = ResolveNames(where, where.names.size() - 1, Need::kKind, &dir, &dirInfo);
   if (s.IsNotFound() || (s.ok() && !dirInfo.isDirectory)) {
     return DosFailure(StatusCode::kNotFound, kDosPathNotFound, *absolute);
   }
   ORVIK_RETURN_IF_ERROR(s);
-  s = FindEntry(dir, name, hostPath, info, exists);
+  s = FindEntry(dir, name, Need::kStatus, hostPath, info, exists);
   if (!s.ok()) return DosError(s, *absolute);
   if (!*exists) *hostPath = HostJoin(dir, name);
   return Status::Ok();
@@ -321,7 +334,7 @@ std::string Dos::CurrentDirectory(char drive) const {
 
 Status Dos::ResolveDirectory(const Location& where, std::string* hostDir) const {
   HostFileInfo info;
-  Status s = ResolveNames(where, where.names.size(), hostDir, &info);
+  Status s = ResolveNames(where, where.names.size(), Need::kKind, hostDir, &info);
   if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
     return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   }

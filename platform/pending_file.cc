@@ -108,12 +108,14 @@ Status PendingFile::Publish(const std::string& dosPath) {
     Abandon();
     return DosError(s, absolute);
   }
+  Dos& dos = *dos_;
   tempHostPath_.clear();
   dos_ = nullptr;
+  dos.directories_.Added(hostPath, false);
   s = SyncDirectory(fs, ParentOf(hostPath));
   if (!s.ok()) {
     // Not known to be on disk: take it back, so failure means "not published".
-    static_cast<void>(fs.Unlink(hostPath));
+    if (fs.Unlink(hostPath).ok()) dos.directories_.Removed(hostPath, false);
     return DosError(s, absolute);
   }
   return Status::Ok();
@@ -129,7 +131,7 @@ Status PendingFile::PublishUnique(const std::string& dosDir, std::string* name,
   std::string absolute = Dos::DosPathOf(where);
   std::string hostDir;
   HostFileInfo info;
-  if (s.ok()) s = dos_->ResolveNames(where, where.names.size(), &hostDir, &info);
+  if (s.ok()) s = dos_->ResolveNames(where, where.names.size(), Dos::Need::kKind, &hostDir, &info);
   if (s.ok() && !info.isDirectory) {
     s = DosFailure(StatusCode::kNotFound, kDosPathNotFound, absolute);
   }
@@ -149,11 +151,13 @@ Status PendingFile::PublishUnique(const std::string& dosDir, std::string* name,
     Abandon();
     return DosError(s, absolute);
   }
+  Dos& dos = *dos_;
   tempHostPath_.clear();
   dos_ = nullptr;
+  dos.directories_.Added(hostPath, false);
   if (directorySync == DirectorySync::kNow) s = SyncDirectory(fs, hostDir);
   if (!s.ok()) {
-    static_cast<void>(fs.Unlink(hostPath));
+    if (fs.Unlink(hostPath).ok()) dos.directories_.Removed(hostPath, false);
     return DosError(s, absolute);
   }
   *name = std::move(candidate);
