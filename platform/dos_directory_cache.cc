@@ -35,8 +35,7 @@ DirectoryCache::Directory DirectoryCache::FromListing(const std::vector<HostDirE
   return dir;
 }
 
-std::map<std::pair<std::string, std::string>, DirectoryCache::Kind>::iterator DirectoryCache::Find(
-    Directory& dir, const std::string& name) {
+DirectoryCache::Entries::iterator DirectoryCache::Find(Directory& dir, const std::string& name) {
   auto it = dir.entries.lower_bound({name, std::string()});
   return it != dir.entries.end() && it->first.first == name ? it : dir.entries.end();
 }
@@ -59,7 +58,7 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
       }
       Status s = fs.Stat(candidate, info);
       if (s.ok()) {
-        kept->second = info->isDirectory ? Kind::kDirectory : Kind::kOther;
+        Update(kept, candidate, info->isDirectory);
         *hostPath = std::move(candidate);
         *found = true;
         return s;
@@ -84,7 +83,7 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
     s = fs.ListDirectory(hostDir, &listing);
     if (s.IsNotFound()) return Status::Ok();
     ORVIK_RETURN_IF_ERROR(s);
-    dir = directories_.insert_or_assign(hostDir, FromListing(listing)).first;
+    dir = Keep(hostDir, listing);
   }
   auto listed = Find(dir->second, name);
   if (listed == dir->second.entries.end()) return Status::Ok();
@@ -95,10 +94,17 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
     return Status::Ok();
   }
   ORVIK_RETURN_IF_ERROR(s);
-  listed->second = info->isDirectory ? Kind::kDirectory : Kind::kOther;
+  Update(listed, candidate, info->isDirectory);
   *hostPath = std::move(candidate);
   *found = true;
   return Status::Ok();
+}
+
+void DirectoryCache::Update(Entries::iterator entry, const std::string& hostPath,
+                            bool isDirectory) {
+  Kind kind = isDirectory ? Kind::kDirectory : Kind::kOther;
+  if (entry->second == Kind::kDirectory && kind != entry->second) ForgetTree(hostPath);
+  entry->second = kind;
 }
 
 void DirectoryCache::Learn(const std::string& hostDir, const std::string& hostName,
@@ -128,7 +134,15 @@ void DirectoryCache::Removed(const std::string& hostPath, bool isDirectory) {
 
 void DirectoryCache::Listed(const std::string& hostDir, const std::vector<HostDirEntry>& entries) {
   auto kept = directories_.find(hostDir);
-  if (kept != directories_.end() && kept->second.whole) kept->second = FromListing(entries);
+  if (kept != directories_.end() && kept->second.whole) Keep(hostDir, entries);
+}
+
+std::unordered_map<std::string, DirectoryCache::Directory>::iterator DirectoryCache::Keep(
+    const std::string& hostDir, const std::vector<HostDirEntry>& listing) {
+  // A directory the listing no longer shows must not take its kept entries
+  // along to a directory made under its name later.
+  ForgetTree(hostDir);
+  return directories_.emplace(hostDir, FromListing(listing)).first;
 }
 
 void DirectoryCache::ForgetTree(const std::string& hostPath) {

@@ -20,7 +20,9 @@
 // - another spelling than the upper-case one comes from a whole listing,
 //   read once and kept; a kept entry found gone drops its directory, which is
 //   read again when next needed;
-// - a directory removed or renamed takes with it all that is kept below it;
+// - what is kept of a directory is kept only while its entry is kept in its
+//   parent: a directory removed or renamed, or missing from a listing read
+//   afresh, takes with it all that is kept below it;
 // - a directory search reads its directory afresh, and where the whole
 //   listing is kept the fresh one replaces it.
 // What it cannot see is a change made behind its back, by another program or
@@ -74,17 +76,24 @@ class DirectoryCache {
 
  private:
   enum class Kind : uint8_t { kUnknown, kDirectory, kOther };
+  // By (upper-cased name, host name): the first entry of a name is its
+  // smallest spelling, as the lookup wants it.
+  using Entries = std::map<std::pair<std::string, std::string>, Kind>;
   struct Directory {
-    // (upper-cased name, host name): the first entry of a name is its
-    // smallest spelling, as the lookup wants it.
-    std::map<std::pair<std::string, std::string>, Kind> entries;
+    Entries entries;
     bool whole = false;  // entries is the directory's whole listing
   };
 
   static Directory FromListing(const std::vector<HostDirEntry>& listing);
+  // Keeps `listing` as the whole of hostDir, dropping all that was kept of it
+  // and below it.
+  std::unordered_map<std::string, Directory>::iterator Keep(
+      const std::string& hostDir, const std::vector<HostDirEntry>& listing);
   // The kept entry of `name` with its smallest spelling; entries.end() when none.
-  static std::map<std::pair<std::string, std::string>, Kind>::iterator Find(
-      Directory& dir, const std::string& name);
+  static Entries::iterator Find(Directory& dir, const std::string& name);
+  // What a stat told of the kept entry at hostPath: a directory that is one
+  // no more leaves nothing kept below it.
+  void Update(Entries::iterator entry, const std::string& hostPath, bool isDirectory);
   void Learn(const std::string& hostDir, const std::string& hostName, bool isDirectory);
   // Drops hostPath's directory and every kept directory below it.
   void ForgetTree(const std::string& hostPath);
