@@ -41,25 +41,25 @@ DirectoryCache::Entries::iterator DirectoryCache::Find(Directory& dir, const std
 }
 
 Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
-                                 const std::string& name, Need need, std::string* hostPath,
+                                 const std::string& name, Need need, std::string* hostName,
                                  HostFileInfo* info, bool* found) {
   *found = false;
   auto dir = directories_.find(hostDir);
   if (dir != directories_.end()) {
     auto kept = Find(dir->second, name);
     if (kept != dir->second.entries.end()) {
-      std::string candidate = HostJoin(hostDir, kept->first.second);
       if (need == Need::kKind && kept->second != Kind::kUnknown) {
         *info = HostFileInfo();
         info->isDirectory = kept->second == Kind::kDirectory;
-        *hostPath = std::move(candidate);
+        *hostName = kept->first.second;
         *found = true;
         return Status::Ok();
       }
+      std::string candidate = HostJoin(hostDir, kept->first.second);
       Status s = fs.Stat(candidate, info);
       if (s.ok()) {
         Update(kept, candidate, info->isDirectory);
-        *hostPath = std::move(candidate);
+        *hostName = kept->first.second;
         *found = true;
         return s;
       }
@@ -68,11 +68,10 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
     }
   }
 
-  std::string candidate = HostJoin(hostDir, name);
-  Status s = fs.Stat(candidate, info);
+  Status s = fs.Stat(HostJoin(hostDir, name), info);
   if (s.ok()) {
     Learn(hostDir, name, info->isDirectory);
-    *hostPath = std::move(candidate);
+    *hostName = name;
     *found = true;
     return s;
   }
@@ -87,7 +86,7 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
   }
   auto listed = Find(dir->second, name);
   if (listed == dir->second.entries.end()) return Status::Ok();
-  candidate = HostJoin(hostDir, listed->first.second);
+  std::string candidate = HostJoin(hostDir, listed->first.second);
   s = fs.Stat(candidate, info);
   if (s.IsNotFound()) {
     ForgetTree(hostDir);  // removed meanwhile
@@ -95,7 +94,7 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
   }
   ORVIK_RETURN_IF_ERROR(s);
   Update(listed, candidate, info->isDirectory);
-  *hostPath = std::move(candidate);
+  *hostName = listed->first.second;
   *found = true;
   return Status::Ok();
 }

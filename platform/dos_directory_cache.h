@@ -59,10 +59,11 @@ class DirectoryCache {
 
   // The entry of hostDir whose upper-cased name is `name` (a valid 8.3 name,
   // upper case): the upper-case spelling when it exists, else the smallest
-  // host name that matches. *found is false when there is none; a missing
-  // hostDir holds nothing. Only for a cache that is on.
+  // host name that matches (*hostName, its name as spelt on disk). *found is
+  // false when there is none; a missing hostDir holds nothing. Only for a
+  // cache that is on.
   Status FindEntry(FileSystem& fs, const std::string& hostDir, const std::string& name, Need need,
-                   std::string* hostPath, HostFileInfo* info, bool* found);
+                   std::string* hostName, HostFileInfo* info, bool* found);
 
   // This process made an entry (created a file or directory, renamed one
   // here) at hostPath.

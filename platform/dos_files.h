@@ -250,9 +250,10 @@ class Dos {
   // (kNotFound) when it is missing or not a directory.
   Status ResolveDirectory(const Location& where, std::string* hostDir) const;
   // The entry of hostDir whose upper-cased name is `name`: the upper-case
-  // spelling when it exists, else the smallest host name that matches.
+  // spelling when it exists, else the smallest host name that matches
+  // (*hostName, its name as spelt on disk).
   Status FindEntry(const std::string& hostDir, const std::string& name, Need need,
-                   std::string* hostPath, HostFileInfo* info, bool* found) const;
+                   std::string* hostName, HostFileInfo* info, bool* found) const;
   Status ResolveForCreate(const std::string& dosPath, std::string* hostPath, bool* exists,
                           HostFileInfo* info, std::string* absolute) const;
   Status OpenHost(const std::string& hostPath, const std::string& dosPath, unsigned flags,

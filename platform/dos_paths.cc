@@ -167,15 +167,14 @@ Status Dos::Absolute(const std::string& dosPath, std::string* absolute) const {
 }
 
 Status Dos::FindEntry(const std::string& hostDir, const std::string& name, Need need,
-                      std::string* hostPath, HostFileInfo* info, bool* found) const {
+                      std::string* hostName, HostFileInfo* info, bool* found) const {
   if (directories_.on()) {
-    return directories_.FindEntry(fs_, hostDir, name, need, hostPath, info, found);
+    return directories_.FindEntry(fs_, hostDir, name, need, hostName, info, found);
   }
   *found = false;
-  std::string candidate = HostJoin(hostDir, name);
-  Status s = fs_.Stat(candidate, info);
+  Status s = fs_.Stat(HostJoin(hostDir, name), info);
   if (s.ok()) {
-    *hostPath = std::move(candidate);
+    *hostName = name;
     *found = true;
     return s;
   }
@@ -192,11 +191,10 @@ Status Dos::FindEntry(const std::string& hostDir, const std::string& name, Need 
     }
   }
   if (best == nullptr) return Status::Ok();
-  candidate = HostJoin(hostDir, *best);
-  s = fs_.Stat(candidate, info);
+  s = fs_.Stat(HostJoin(hostDir, *best), info);
   if (s.IsNotFound()) return Status::Ok();  // removed meanwhile
   ORVIK_RETURN_IF_ERROR(s);
-  *hostPath = std::move(candidate);
+  *hostName = *best;
   *found = true;
   return Status::Ok();
 }
@@ -223,20 +221,22 @@ Status Dos::ResolveNames(const Location& where, size_t count, Need need, std::st
     if (!s.ok() && !s.IsNotFound()) return DosError(s, DosPathOf(where));
     if (count == 0) return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   }
-  std::string dir = where.hostRoot;
+  std::string path = where.hostRoot;
+  path.reserve(path.size() + kMaxDosPath);
+  std::string hostName;
   for (size_t i = 0; i < count; ++i) {
     bool last = i + 1 == count;
     bool found;
-    std::string next;
-    Status s = FindEntry(dir, where.names[i], last ? need : Need::kKind, &next, info, &found);
+    Status s = FindEntry(path, where.names[i], last ? need : Need::kKind, &hostName, info, &found);
     if (!s.ok()) return DosError(s, DosPathOf(where));
     if (!found || (!last && !info->isDirectory)) {
       return DosFailure(StatusCode::kNotFound, last ? kDosFileNotFound : kDosPathNotFound,
                         DosPathOf(where));
     }
-    dir = std::move(next);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += hostName;
   }
-  *hostPath = std::move(dir);
+  *hostPath = std::move(path);
   return Status::Ok();
 }
 
@@ -281,9 +281,10 @@ Status Dos::ResolveForCreate(const std::string& dosPath, std::string* hostPath, 
     return DosFailure(StatusCode::kNotFound, kDosPathNotFound, *absolute);
   }
   ORVIK_RETURN_IF_ERROR(s);
-  s = FindEntry(dir, name, Need::kStatus, hostPath, info, exists);
+  std::string hostName;
+  s = FindEntry(dir, name, Need::kStatus, &hostName, info, exists);
   if (!s.ok()) return DosError(s, *absolute);
-  if (!*exists) *hostPath = HostJoin(dir, name);
+  *hostPath = HostJoin(dir, *exists ? hostName : name);
   return Status::Ok();
 }
 
