@@ -3,7 +3,8 @@
 // created in upper case, only valid 8.3 names visible, directory search with
 // DOS wildcards and the attribute filter, attributes, unique files, sharing
 // locks, file date and time, and the current drive and directory. Every host
-// call goes through the FileSystem seam.
+// call goes through the FileSystem seam. For a run, a Dos can keep what it
+// reads of directories (KeepDirectoryListings; dos_directory_cache.h).
 //
 // DOS paths use "\" (or "/") as separator. ".." never climbs above a drive's
 // root ("F:\..\X" is "F:\X"), so no path reaches a host file outside the
