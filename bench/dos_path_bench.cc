@@ -2,7 +2,9 @@
 // entries, each measured beside the plain host calls they stand on: stat()
 // of the same host path; for a path spelled otherwise on disk, a listing of
 // every directory on the way (the case-blind lookup must read them); and
-// readdir + sort (and readdir + fstatat + sort) of the same directory. The
+// readdir + sort (and readdir + fstatat + sort) of the same directory. And the
+// lookups of a run on a tree spelt in mixed case, beside a floor that reads
+// each directory on the way once and stats the file for every lookup. The
 // ratios are printed at the end; with --benchmark_repetitions=N they are
 // of the medians, with the ranges.
 #include <benchmark/benchmark.h>
@@ -152,6 +154,90 @@ void BM_HostListLookupBig(benchmark::State& state) {
 }
 BENCHMARK(BM_HostListLookupBig)->Unit(benchmark::kMicrosecond);
 
+// A gateway's directories as an administrator may have made them, in mixed
+// case: every name on the way to the run's index is spelt otherwise than
+// the DOS path, and each directory holds a few other entries.
+constexpr int kRunLookups = 100;
+constexpr const char* kRunPath = "G:\\MHS\\MAIL\\GATES\\LIBRARY\\PUBLIC\\LIBRARY.DAT";
+const std::vector<std::string> kRunNames = {"Mhs",     "Mail",   "Gates",
+                                            "Library", "Public", "Library.dat"};
+
+struct RunTree {
+  std::string root;
+  std::unique_ptr<orvik::FileSystem> fs;
+  orvik::DriveMap drives;
+
+  RunTree() {
+    char pattern[] = "/tmp/orvik-bench-XXXXXX";
+    root = ::mkdtemp(pattern);
+    std::string dir = root;
+    for (size_t i = 0; i < kRunNames.size(); ++i) {
+      for (int other = 0; other < 12; ++other) {
+        std::ofstream(dir + "/Other" + std::to_string(other) + ".txt") << "x";
+      }
+      dir += "/" + kRunNames[i];
+      if (i + 1 < kRunNames.size()) std::filesystem::create_directory(dir);
+    }
+    std::ofstream(dir) << "; index\r\n";
+    fs = orvik::NewRealFileSystem();
+    drives.Set('G', root);
+  }
+  ~RunTree() { std::filesystem::remove_all(root); }
+};
+
+RunTree& TheRunTree() {
+  static RunTree tree;
+  return tree;
+}
+
+// One run: a Dos of its own (keeping directories, or not, as `keep` says)
+// resolving the index again and again.
+void RunLookups(benchmark::State& state, bool keep) {
+  RunTree& tree = TheRunTree();
+  std::string host;
+  orvik::HostFileInfo info;
+  for (auto _ : state) {
+    orvik::Dos dos(*tree.fs, tree.drives);
+    if (keep) dos.KeepDirectoryListings();
+    for (int i = 0; i < kRunLookups; ++i) {
+      if (!dos.Resolve(kRunPath, &host, &info).ok()) state.SkipWithError("not found");
+    }
+  }
+}
+
+void BM_DosRunLookupsKept(benchmark::State& state) { RunLookups(state, true); }
+BENCHMARK(BM_DosRunLookupsKept)->Unit(benchmark::kMicrosecond);
+
+void BM_DosRunLookupsNotKept(benchmark::State& state) { RunLookups(state, false); }
+BENCHMARK(BM_DosRunLookupsNotKept)->Unit(benchmark::kMicrosecond);
+
+// The floor: each directory on the way read once (all of it, as the
+// smallest matching spelling wins), then a stat per lookup, as a lookup
+// must tell the file's status as it is now.
+void BM_HostRunLookups(benchmark::State& state) {
+  RunTree& tree = TheRunTree();
+  for (auto _ : state) {
+    std::string path = tree.root;
+    for (const std::string& name : kRunNames) {
+      DIR* dir = ::opendir(path.c_str());
+      std::string found;
+      while (struct dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, name.c_str()) == 0 &&
+            (found.empty() || found > entry->d_name)) {
+          found = entry->d_name;
+        }
+      }
+      ::closedir(dir);
+      path += "/" + found;
+    }
+    for (int i = 0; i < kRunLookups; ++i) {
+      struct stat st;
+      if (::stat(path.c_str(), &st) != 0) state.SkipWithError("not found");
+    }
+  }
+}
+BENCHMARK(BM_HostRunLookups)->Unit(benchmark::kMicrosecond);
+
 std::vector<std::string> ReadAndSort(const std::string& dirPath, bool statEach) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(dirPath.c_str());
@@ -213,5 +299,7 @@ int main(int argc, char** argv) {
                                       {"BM_DosResolveMixedCaseBig", "BM_HostListLookupBig"},
                                       {"BM_DosSearchAll", "BM_HostReaddirSort"},
                                       {"BM_DosSearchAll", "BM_HostReaddirStatSort"},
-                                      {"BM_DosSearchFew", "BM_HostReaddirSort"}});
+                                      {"BM_DosSearchFew", "BM_HostReaddirSort"},
+                                      {"BM_DosRunLookupsKept", "BM_HostRunLookups"},
+                                      {"BM_DosRunLookupsNotKept", "BM_HostRunLookups"}});
 }

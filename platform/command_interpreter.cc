@@ -60,6 +60,20 @@ class Handle {
   int fd_ = -1;
 };
 
+// A redirection may create its file, and a program may change any
+// directory: what the DOS layer keeps of directories is stale once either
+// has happened, so it is dropped when the command is over.
+class ForgetDirectoriesWhenDone {
+ public:
+  explicit ForgetDirectoriesWhenDone(Dos& dos) : dos_(dos) {}
+  ForgetDirectoriesWhenDone(const ForgetDirectoriesWhenDone&) = delete;
+  ForgetDirectoriesWhenDone& operator=(const ForgetDirectoriesWhenDone&) = delete;
+  ~ForgetDirectoriesWhenDone() { dos_.ForgetDirectoryListings(); }
+
+ private:
+  Dos& dos_;
+};
+
 // Where a command's standard input and output go; -1 is "as inherited".
 struct Streams {
   int input = -1;
@@ -99,6 +113,7 @@ class Interpreter : public CommandInterpreter {
     request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
     request.environment = variables_;
     request.workingDirectory = CurrentHostDirectory(dos_);
+    ForgetDirectoriesWhenDone forget(dos_);
     return SpawnAndWait(request, exitStatus);
   }
 
@@ -176,6 +191,7 @@ Status Interpreter::RunLine(const std::string& line, Streams streams, int depth,
   ORVIK_RETURN_IF_ERROR(FindProgram(dos_, searchPath_, command.program, &program));
 
   // Input first, as DOS does: a missing input file creates no output file.
+  ForgetDirectoriesWhenDone forget(dos_);
   Handle input(dos_.fs());
   Handle output(dos_.fs());
   if (!command.inputFile.empty()) {

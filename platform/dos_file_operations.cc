@@ -59,7 +59,7 @@ Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, D
   std::string absolute = DosPathOf(where);
   std::string hostPath;
   HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), &hostPath, &info));
+  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), Need::kStatus, &hostPath, &info));
   if (IsUnopenable(info)) return Denied(absolute);
   if (access != DosAccess::kRead && IsReadOnly(info)) return Denied(absolute);
   unsigned flags = access == DosAccess::kRead    ? kOpenRead
@@ -77,7 +77,9 @@ Status Dos::CreateHost(const std::string& dosPath, unsigned flags, DosFile* file
     return DosFailure(StatusCode::kExists, kDosFileExists, absolute);
   }
   if (exists && (IsUnopenable(info) || IsReadOnly(info))) return Denied(absolute);
-  return OpenHost(hostPath, absolute, flags, DosShare::kCompatible, file);
+  ORVIK_RETURN_IF_ERROR(OpenHost(hostPath, absolute, flags, DosShare::kCompatible, file));
+  if (!exists) directories_.Added(hostPath, false);
+  return Status::Ok();
 }
 
 Status Dos::Create(const std::string& dosPath, DosFile* file) {
@@ -106,6 +108,7 @@ Status Dos::CreateUnique(const std::string& dosDir, std::string* name, DosFile* 
                  kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive, DosShare::kCompatible,
                  file);
     if (s.ok()) {
+      directories_.Added(file->hostPath(), false);
       *name = std::move(candidate);
       return s;
     }
@@ -120,9 +123,11 @@ Status Dos::Delete(const std::string& dosPath) {
   std::string absolute = DosPathOf(where);
   std::string hostPath;
   HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), &hostPath, &info));
+  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), Need::kStatus, &hostPath, &info));
   if (info.isDirectory || IsReadOnly(info)) return Denied(absolute);
-  return DosError(fs_.Unlink(hostPath), absolute);
+  ORVIK_RETURN_IF_ERROR(DosError(fs_.Unlink(hostPath), absolute));
+  directories_.Removed(hostPath, false);
+  return Status::Ok();
 }
 
 namespace {
@@ -138,7 +143,7 @@ std::string WithoutTrailingBackslash(std::string dosDir) {
 Status Dos::SyncFileSystemOf(const std::string& dosDir) {
   const std::string dir = WithoutTrailingBackslash(dosDir);
   std::string hostDir;
-  ORVIK_RETURN_IF_ERROR(Resolve(dir, &hostDir));
+  ORVIK_RETURN_IF_ERROR(ResolveWhere(dir, &hostDir));
   int fd = -1;
   ORVIK_RETURN_IF_ERROR(DosError(fs_.Open(hostDir, kOpenRead | kOpenDirectory, &fd), dir));
   Status synced = DosError(fs_.SyncFileSystem(fd), dir);
@@ -149,7 +154,7 @@ Status Dos::SyncFileSystemOf(const std::string& dosDir) {
 Status Dos::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {
   const std::string dir = WithoutTrailingBackslash(dosDir);
   std::string hostDir;
-  ORVIK_RETURN_IF_ERROR(Resolve(dir, &hostDir));
+  ORVIK_RETURN_IF_ERROR(ResolveWhere(dir, &hostDir));
   int fd = -1;
   ORVIK_RETURN_IF_ERROR(DosError(fs_.Open(hostDir, kOpenRead | kOpenDirectory, &fd), dir));
   Status measured = DosError(fs_.FreeSpace(fd, bytes), dir);
@@ -169,7 +174,7 @@ Status Dos::Rename(const std::string& from, const std::string& to) {
   if (where.names.empty()) return Denied(fromAbsolute);
   std::string fromHost;
   HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), &fromHost, &info));
+  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), Need::kStatus, &fromHost, &info));
   std::string toHost, toAbsolute;
   bool exists;
   HostFileInfo toInfo;
@@ -178,7 +183,10 @@ Status Dos::Rename(const std::string& from, const std::string& to) {
     if (toHost == fromHost) return Status::Ok();  // the same entry under another spelling
     return DosFailure(StatusCode::kExists, kDosFileExists, toAbsolute);
   }
-  return DosError(fs_.RenameNoReplace(fromHost, toHost), fromAbsolute);
+  ORVIK_RETURN_IF_ERROR(DosError(fs_.RenameNoReplace(fromHost, toHost), fromAbsolute));
+  directories_.Removed(fromHost, info.isDirectory);
+  directories_.Added(toHost, info.isDirectory);
+  return Status::Ok();
 }
 
 Status Dos::ReplaceFile(const std::string& from, const std::string& to) {
@@ -188,7 +196,7 @@ Status Dos::ReplaceFile(const std::string& from, const std::string& to) {
   if (where.names.empty()) return Denied(fromAbsolute);
   std::string fromHost;
   HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), &fromHost, &info));
+  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), Need::kStatus, &fromHost, &info));
   if (!info.isRegular) return Denied(fromAbsolute);
   std::string toHost, toAbsolute;
   bool exists;
@@ -196,6 +204,8 @@ Status Dos::ReplaceFile(const std::string& from, const std::string& to) {
   ORVIK_RETURN_IF_ERROR(ResolveForCreate(to, &toHost, &exists, &toInfo, &toAbsolute));
   if (exists && (IsUnopenable(toInfo) || IsReadOnly(toInfo))) return Denied(toAbsolute);
   ORVIK_RETURN_IF_ERROR(DosError(fs_.Rename(fromHost, toHost), fromAbsolute));
+  directories_.Removed(fromHost, false);
+  directories_.Added(toHost, false);
   const size_t slash = toHost.find_last_of('/');
   const std::string hostDir = slash == 0 ? "/" : toHost.substr(0, slash);
   int fd = -1;
@@ -211,7 +221,9 @@ Status Dos::MakeDirectory(const std::string& dosPath) {
   HostFileInfo info;
   ORVIK_RETURN_IF_ERROR(ResolveForCreate(dosPath, &hostPath, &exists, &info, &absolute));
   if (exists) return DosFailure(StatusCode::kExists, kDosAccessDenied, absolute);
-  return DosError(fs_.MakeDirectory(hostPath), absolute);
+  ORVIK_RETURN_IF_ERROR(DosError(fs_.MakeDirectory(hostPath), absolute));
+  directories_.Added(hostPath, true);
+  return Status::Ok();
 }
 
 Status Dos::RemoveDirectory(const std::string& dosPath) {
@@ -224,7 +236,9 @@ Status Dos::RemoveDirectory(const std::string& dosPath) {
   if (where.drive != 0 && absolute == where.prefix + currentDirs_[where.drive - 'A']) {
     return DosFailure(StatusCode::kAccessDenied, kDosCurrentDirectory, absolute);
   }
-  return DosError(fs_.RemoveDirectory(hostPath), absolute);
+  ORVIK_RETURN_IF_ERROR(DosError(fs_.RemoveDirectory(hostPath), absolute));
+  directories_.Removed(hostPath, true);
+  return Status::Ok();
 }
 
 }  // namespace orvik

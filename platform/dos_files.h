@@ -3,7 +3,8 @@
 // created in upper case, only valid 8.3 names visible, directory search with
 // DOS wildcards and the attribute filter, attributes, unique files, sharing
 // locks, file date and time, and the current drive and directory. Every host
-// call goes through the FileSystem seam.
+// call goes through the FileSystem seam. For a run, a Dos can keep what it
+// reads of directories (KeepDirectoryListings; dos_directory_cache.h).
 //
 // DOS paths use "\" (or "/") as separator. ".." never climbs above a drive's
 // root ("F:\..\X" is "F:\X"), so no path reaches a host file outside the
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_directory_cache.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 
@@ -116,6 +118,9 @@ class Dos {
   // directory lies when that is below a mapped drive (and spelt in 8.3
   // names), else at the root of the first mapped drive.
   Dos(FileSystem& fs, DriveMap drives);
+  // A copy would keep directories apart from the changes made through the original.
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
   FileSystem& fs() { return fs_; }
   const DriveMap& drives() const { return drives_; }
   // Makes "\\NAME\..." resolve below hostRoot (the NetWare stand-in's servers).
@@ -153,6 +158,17 @@ class Dos {
   // "\" or "\SUB\DIR" for the drive (current drive when 0).
   std::string CurrentDirectory(char drive = 0) const;
   Status ChangeDirectory(const std::string& dosPath);
+
+  // --- directories kept for one run ---
+  // From now on the lookup keeps what it learns of the directories it goes
+  // through, kept exact by this Dos's own creates, renames, deletes and
+  // directory changes, so that a run lists each directory at most once
+  // (dos_directory_cache.h has the rules). For a run that is the only one
+  // changing its tree meanwhile: whoever lets another program run calls
+  // ForgetDirectoryListings afterwards.
+  void KeepDirectoryListings() { directories_.TurnOn(); }
+  // Drops what is kept; it is learnt again as needed.
+  void ForgetDirectoryListings() { directories_.Clear(); }
 
   // --- files ---
   // Opening checks DOS's rules first: a directory cannot be opened and a
@@ -217,6 +233,13 @@ class Dos {
   friend class PendingFile;
   friend Status TemporaryHostPath(Dos& dos, const std::string& dosDir, const std::string& tempName,
                                   std::string* hostDir, std::string* absolute);
+  // These change directories past the DOS calls and keep the kept
+  // listings exact themselves.
+  friend Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
+                                 const std::string& name);
+  friend Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempName);
+  friend Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
+                                const std::string& name, uint64_t offset);
 
   // A DOS path taken apart: where its drive (or server) lies on the host
   // and its names below that, upper case.
@@ -230,19 +253,24 @@ class Dos {
     std::string name;  // upper case
     std::string hostRoot;
   };
+  using Need = dos_internal::DirectoryCache::Need;
 
   Status Locate(const std::string& dosPath, Location* where) const;
   static std::string DosPathOf(const Location& where);
   // Host path of the first `count` names of `where`; kNotFound as Resolve.
-  Status ResolveNames(const Location& where, size_t count, std::string* hostPath,
+  // With Need::kKind only info->isDirectory is set.
+  Status ResolveNames(const Location& where, size_t count, Need need, std::string* hostPath,
                       HostFileInfo* info) const;
+  // Resolve, for a caller that wants only where the entry is.
+  Status ResolveWhere(const std::string& dosPath, std::string* hostPath) const;
   // Host path of the existing directory `where` names; "path not found"
   // (kNotFound) when it is missing or not a directory.
   Status ResolveDirectory(const Location& where, std::string* hostDir) const;
   // The entry of hostDir whose upper-cased name is `name`: the upper-case
-  // spelling when it exists, else the smallest host name that matches.
-  Status FindEntry(const std::string& hostDir, const std::string& name, std::string* hostPath,
-                   HostFileInfo* info, bool* found) const;
+  // spelling when it exists, else the smallest host name that matches
+  // (*hostName, its name as spelt on disk).
+  Status FindEntry(const std::string& hostDir, const std::string& name, Need need,
+                   std::string* hostName, HostFileInfo* info, bool* found) const;
   Status ResolveForCreate(const std::string& dosPath, std::string* hostPath, bool* exists,
                           HostFileInfo* info, std::string* absolute) const;
   Status OpenHost(const std::string& hostPath, const std::string& dosPath, unsigned flags,
@@ -258,6 +286,8 @@ class Dos {
   std::vector<Server> servers_;
   char currentDrive_ = 0;
   std::array<std::string, 26> currentDirs_;
+  // Learnt by lookups that change nothing, hence mutable.
+  mutable dos_internal::DirectoryCache directories_;
 };
 
 // A file written whole under a temporary name and published under its final

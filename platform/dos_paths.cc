@@ -166,13 +166,15 @@ Status Dos::Absolute(const std::string& dosPath, std::string* absolute) const {
   return Status::Ok();
 }
 
-Status Dos::FindEntry(const std::string& hostDir, const std::string& name, std::string* hostPath,
-                      HostFileInfo* info, bool* found) const {
+Status Dos::FindEntry(const std::string& hostDir, const std::string& name, Need need,
+                      std::string* hostName, HostFileInfo* info, bool* found) const {
+  if (directories_.on()) {
+    return directories_.FindEntry(fs_, hostDir, name, need, hostName, info, found);
+  }
   *found = false;
-  std::string candidate = HostJoin(hostDir, name);
-  Status s = fs_.Stat(candidate, info);
+  Status s = fs_.Stat(HostJoin(hostDir, name), info);
   if (s.ok()) {
-    *hostPath = std::move(candidate);
+    *hostName = name;
     *found = true;
     return s;
   }
@@ -189,48 +191,52 @@ Status Dos::FindEntry(const std::string& hostDir, const std::string& name, std::
     }
   }
   if (best == nullptr) return Status::Ok();
-  candidate = HostJoin(hostDir, *best);
-  s = fs_.Stat(candidate, info);
+  s = fs_.Stat(HostJoin(hostDir, *best), info);
   if (s.IsNotFound()) return Status::Ok();  // removed meanwhile
   ORVIK_RETURN_IF_ERROR(s);
-  *hostPath = std::move(candidate);
+  *hostName = *best;
   *found = true;
   return Status::Ok();
 }
 
-Status Dos::ResolveNames(const Location& where, size_t count, std::string* hostPath,
+Status Dos::ResolveNames(const Location& where, size_t count, Need need, std::string* hostPath,
                          HostFileInfo* info) const {
   for (size_t i = 0; i < count; ++i) {
     if (!IsValidDosName(where.names[i])) return NotDosName(DosPathOf(where), i + 1 == count);
   }
-  // The names as programs create them: one stat when the disk agrees.
-  std::string guess = where.hostRoot;
-  guess.reserve(guess.size() + kMaxDosPath);
-  for (size_t i = 0; i < count; ++i) {
-    if (guess.empty() || guess.back() != '/') guess += '/';
-    guess += where.names[i];
+  // The names as programs create them: one stat when the disk agrees (kept
+  // directories answer without one).
+  if (count == 0 || !directories_.on()) {
+    std::string guess = where.hostRoot;
+    guess.reserve(guess.size() + kMaxDosPath);
+    for (size_t i = 0; i < count; ++i) {
+      if (guess.empty() || guess.back() != '/') guess += '/';
+      guess += where.names[i];
+    }
+    Status s = fs_.Stat(guess, info);
+    if (s.ok() && (count > 0 || info->isDirectory)) {
+      *hostPath = std::move(guess);
+      return s;
+    }
+    if (!s.ok() && !s.IsNotFound()) return DosError(s, DosPathOf(where));
+    if (count == 0) return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   }
-  Status s = fs_.Stat(guess, info);
-  if (s.ok() && (count > 0 || info->isDirectory)) {
-    *hostPath = std::move(guess);
-    return s;
-  }
-  if (!s.ok() && !s.IsNotFound()) return DosError(s, DosPathOf(where));
-  if (count == 0) return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
-  std::string dir = where.hostRoot;
+  std::string path = where.hostRoot;
+  path.reserve(path.size() + kMaxDosPath);
+  std::string hostName;
   for (size_t i = 0; i < count; ++i) {
-    bool found;
-    std::string next;
-    s = FindEntry(dir, where.names[i], &next, info, &found);
-    if (!s.ok()) return DosError(s, DosPathOf(where));
     bool last = i + 1 == count;
+    bool found;
+    Status s = FindEntry(path, where.names[i], last ? need : Need::kKind, &hostName, info, &found);
+    if (!s.ok()) return DosError(s, DosPathOf(where));
     if (!found || (!last && !info->isDirectory)) {
       return DosFailure(StatusCode::kNotFound, last ? kDosFileNotFound : kDosPathNotFound,
                         DosPathOf(where));
     }
-    dir = std::move(next);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += hostName;
   }
-  *hostPath = std::move(dir);
+  *hostPath = std::move(path);
   return Status::Ok();
 }
 
@@ -243,7 +249,14 @@ Status Dos::Resolve(const std::string& dosPath, std::string* hostPath, HostFileI
   hostPath->clear();
   Location where;
   ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
-  return ResolveNames(where, where.names.size(), hostPath, info);
+  return ResolveNames(where, where.names.size(), Need::kStatus, hostPath, info);
+}
+
+Status Dos::ResolveWhere(const std::string& dosPath, std::string* hostPath) const {
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
+  HostFileInfo info;
+  return ResolveNames(where, where.names.size(), Need::kKind, hostPath, &info);
 }
 
 Status Dos::ResolveForCreate(const std::string& dosPath, std::string* hostPath, bool* exists,
@@ -263,14 +276,15 @@ Status Dos::ResolveForCreate(const std::string& dosPath, std::string* hostPath, 
   }
   std::string dir;
   HostFileInfo dirInfo;
-  Status s = ResolveNames(where, where.names.size() - 1, &dir, &dirInfo);
+  Status s = ResolveNames(where, where.names.size() - 1, Need::kKind, &dir, &dirInfo);
   if (s.IsNotFound() || (s.ok() && !dirInfo.isDirectory)) {
     return DosFailure(StatusCode::kNotFound, kDosPathNotFound, *absolute);
   }
   ORVIK_RETURN_IF_ERROR(s);
-  s = FindEntry(dir, name, hostPath, info, exists);
+  std::string hostName;
+  s = FindEntry(dir, name, Need::kStatus, &hostName, info, exists);
   if (!s.ok()) return DosError(s, *absolute);
-  if (!*exists) *hostPath = HostJoin(dir, name);
+  *hostPath = HostJoin(dir, *exists ? hostName : name);
   return Status::Ok();
 }
 
@@ -321,7 +335,7 @@ std::string Dos::CurrentDirectory(char drive) const {
 
 Status Dos::ResolveDirectory(const Location& where, std::string* hostDir) const {
   HostFileInfo info;
-  Status s = ResolveNames(where, where.names.size(), hostDir, &info);
+  Status s = ResolveNames(where, where.names.size(), Need::kKind, hostDir, &info);
   if (s.IsNotFound() || (s.ok() && !info.isDirectory)) {
     return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   }

@@ -58,9 +58,12 @@ Status Dos::Search(const std::string& dosPattern, uint8_t attributes,
 
   Location where;
   ORVIK_RETURN_IF_ERROR(Locate(dirPart, &where));
+  bool dots =
+      !where.names.empty() && (attributes & kAttrDirectory) && IsAllWildcardPattern(pattern);
   std::string hostDir;
-  HostFileInfo dirInfo;
-  Status s = ResolveNames(where, where.names.size(), &hostDir, &dirInfo);
+  HostFileInfo dirInfo;  // the status of "." when it is shown
+  Status s = ResolveNames(where, where.names.size(), dots ? Need::kStatus : Need::kKind, &hostDir,
+                          &dirInfo);
   if (s.IsNotFound() || (s.ok() && !dirInfo.isDirectory)) {
     return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   }
@@ -70,6 +73,7 @@ Status Dos::Search(const std::string& dosPattern, uint8_t attributes,
   std::vector<HostDirEntry> listing;
   s = fs_.ListDirectory(hostDir, &listing);
   if (!s.ok()) return DosError(s, DosPathOf(where));
+  directories_.Listed(hostDir, listing);
   std::vector<Candidate> candidates;
   for (HostDirEntry& entry : listing) {
     if (entry.name.size() > kLongestDosName) continue;
@@ -98,8 +102,6 @@ Status Dos::Search(const std::string& dosPattern, uint8_t attributes,
   s = fs_.StatEntries(hostDir, hostNames, kDosAttribXattr, &details);
   if (!s.ok()) return DosError(s, DosPathOf(where));
 
-  bool dots =
-      !where.names.empty() && (attributes & kAttrDirectory) && IsAllWildcardPattern(pattern);
   entries->reserve(candidates.size() + (dots ? 2 : 0));
   if (dots) {
     entries->push_back(DirectoryEntry(".", hostDir, dirInfo));

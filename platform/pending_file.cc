@@ -111,12 +111,14 @@ Status PendingFile::Publish(const std::string& dosPath) {
     Abandon();
     return DosError(s, absolute);
   }
+  Dos& dos = *dos_;
   tempHostPath_.clear();
   dos_ = nullptr;
+  dos.directories_.Added(hostPath, false);
   s = SyncDirectory(fs, ParentOf(hostPath));
   if (!s.ok()) {
     // Not known to be on disk: take it back, so failure means "not published".
-    static_cast<void>(fs.Unlink(hostPath));
+    if (fs.Unlink(hostPath).ok()) dos.directories_.Removed(hostPath, false);
     return DosError(s, absolute);
   }
   return Status::Ok();
@@ -132,7 +134,7 @@ Status PendingFile::PublishUnique(const std::string& dosDir, std::string* name,
   std::string absolute = Dos::DosPathOf(where);
   std::string hostDir;
   HostFileInfo info;
-  if (s.ok()) s = dos_->ResolveNames(where, where.names.size(), &hostDir, &info);
+  if (s.ok()) s = dos_->ResolveNames(where, where.names.size(), Dos::Need::kKind, &hostDir, &info);
   if (s.ok() && !info.isDirectory) {
     s = DosFailure(StatusCode::kNotFound, kDosPathNotFound, absolute);
   }
@@ -152,11 +154,13 @@ Status PendingFile::PublishUnique(const std::string& dosDir, std::string* name,
     Abandon();
     return DosError(s, absolute);
   }
+  Dos& dos = *dos_;
   tempHostPath_.clear();
   dos_ = nullptr;
+  dos.directories_.Added(hostPath, false);
   if (directorySync == DirectorySync::kNow) s = SyncDirectory(fs, hostDir);
   if (!s.ok()) {
-    static_cast<void>(fs.Unlink(hostPath));
+    if (fs.Unlink(hostPath).ok()) dos.directories_.Removed(hostPath, false);
     return DosError(s, absolute);
   }
   *name = std::move(candidate);
@@ -198,11 +202,12 @@ Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& 
   std::string hostDir, absolute;
   ORVIK_RETURN_IF_ERROR(TemporaryHostPath(dos, dosDir, tempName, &hostDir, &absolute));
   if (!IsValidDosName(name)) return Status::Invalid(absolute + name + ": not a valid DOS name");
-  Status renamed = dos.fs().RenameNoReplace(HostJoin(hostDir, tempName),
-                                            HostJoin(hostDir, AsciiUpperCase(name)));
+  const std::string hostPath = HostJoin(hostDir, AsciiUpperCase(name));
+  Status renamed = dos.fs().RenameNoReplace(HostJoin(hostDir, tempName), hostPath);
   if (renamed.code() == StatusCode::kExists) {
     return DosFailure(StatusCode::kExists, kDosFileExists, absolute + name);
   }
+  if (renamed.ok()) dos.directories_.Added(hostPath, false);
   return DosError(renamed, absolute + name);
 }
 
@@ -216,6 +221,7 @@ Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempNa
     std::string name = RandomTemporaryName();
     renamed = dos.fs().RenameNoReplace(hostPath, HostJoin(hostDir, name));
     if (renamed.ok()) {
+      dos.directories_.Removed(hostPath, false);
       *tempName = std::move(name);
       return renamed;
     }
@@ -237,6 +243,7 @@ Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& t
   Status s = dos.ResolveForCreate(absolute + name, &targetHost);
   int to = -1;
   if (s.ok()) s = DosError(fs.Open(targetHost, kOpenWrite | kOpenCreate, &to), absolute + name);
+  if (s.ok()) dos.directories_.Added(targetHost, false);
   HostFileInfo info;
   if (s.ok()) s = DosError(fs.FileStat(to, &info), absolute + name);
   if (s.ok() && info.size > offset) s = DosError(fs.Truncate(to, offset), absolute + name);

@@ -29,6 +29,7 @@ SystemPlatform::SystemPlatform(Environment environment, DriveMap drives,
       console_(options.console ? OpenConsole(environment_) : NewHeadlessConsole()),
       shell_(NewCommandInterpreter(dos_, environment_)),
       netware_(NewNetWare(environment_, dos_.drives(), dos_.fs())) {
+  if (options.keepDirectoryListings) dos_.KeepDirectoryListings();
   // "\\SERVER\..." paths resolve below the NetWare stand-in's servers.
   if (netware_ != nullptr) {
     for (const FileServer& server : netware_->servers()) dos_.SetServer(server.name, server.hostRoot);

@@ -20,6 +20,10 @@ namespace orvik {
 
 struct SystemPlatformOptions {
   bool console = true;  // false: a headless console whatever the terminal
+  // true: the DOS layer keeps the directories it reads for the whole run
+  // (Dos::KeepDirectoryListings), for a program that is the only one
+  // changing its tree while it runs.
+  bool keepDirectoryListings = false;
 };
 
 class SystemPlatform {

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     commandTail += argv[i];
   }
   std::unique_ptr<SystemPlatform> system;
-  Status opened = SystemPlatform::Open({}, &system);
+  Status opened = SystemPlatform::Open({.keepDirectoryListings = true}, &system);
   if (!opened.ok()) {
     std::fprintf(stderr, "orvikgw: %s\n", opened.message().c_str());
     return 2;

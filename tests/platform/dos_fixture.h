@@ -1,7 +1,7 @@
 // DosTest: what the DOS layer's tests stand on: a throw-away host tree whose
 // directory "f" is drive F, the real file system, and a Dos on them. A test
-// lays out its files below "f" whenever it likes: the DOS layer keeps
-// nothing of a directory from one call to the next.
+// lays out its files below "f" whenever it likes: unless it is asked to keep
+// directories, the DOS layer keeps nothing of one from one call to the next.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -70,6 +70,8 @@ GatewayHarness::GatewayHarness(const MailTree& tree, const std::string& now)
   Status parsed = DriveMap::Parse(tree.DriveMapping(), &drives);
   EXPECT_TRUE(parsed.ok()) << parsed.message();
   dos_ = std::make_unique<Dos>(switchable_, drives);
+  // As orvikgw runs: the directories read are kept for the run.
+  dos_->KeepDirectoryListings();
   DateTime fixed;
   Status time = ParseDateTime(now, &fixed);
   EXPECT_TRUE(time.ok()) << time.message();

@@ -1,0 +1,106 @@
+// What one Dos learns, during one run, of the directories its case-blind
+// lookup goes through, so that a run resolving the same directories again and
+// again reads each of them at most once. Off until a program turns it on
+// (Dos::KeepDirectoryListings); off, nothing is kept and the lookup asks the
+// disk every time.
+//
+// For each host directory it keeps entries (the host spelling of a name whose
+// upper-cased form is a valid 8.3 name, and whether it is a directory when
+// that is known) and whether they are the whole listing. It learns them from
+// the stats and the listings the lookup makes anyway, and from the creates,
+// renames, deletes and directory changes the Dos itself makes, which keep it
+// exact. The rules it keeps, so that it never shows an entry that is not
+// there nor hides one that is, as far as this process's own operations go:
+// - the status of an entry (size, time, mode) always comes from a fresh stat;
+//   only a lookup that needs nothing but the kind of a kept entry (a
+//   directory on the way to a file) is answered without asking the disk;
+// - before a name counts as absent its upper-case spelling is stat'ed, as that
+//   is how this process names everything it makes, so a name made through
+//   another host path of the same directory (a second drive, a link) is found;
+// - another spelling than the upper-case one comes from a whole listing,
+//   read once and kept; a kept entry found gone drops its directory, which is
+//   read again when next needed;
+// - what is kept of a directory is kept only while its entry is kept in its
+//   parent: a directory removed or renamed, or missing from a listing read
+//   afresh, takes with it all that is kept below it;
+// - a directory search reads its directory afresh, and where the whole
+//   listing is kept the fresh one replaces it.
+// What it cannot see is a change made behind its back, by another program or
+// through another host path of the same directory: until its directory is
+// dropped, a directory removed that way still leads on (what lies below it
+// is then not found, as its stat fails). So whoever lets another program run
+// during a run (the command interpreter) drops everything afterwards.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/status.h"
+
+namespace orvik::dos_internal {
+
+class DirectoryCache {
+ public:
+  // What a lookup must tell of the entry it finds.
+  enum class Need {
+    kKind,    // whether it is a directory (info->isDirectory only)
+    kStatus,  // its whole host status
+  };
+
+  bool on() const { return on_; }
+  void TurnOn() { on_ = true; }
+  // Drops everything kept; it is learnt again as needed.
+  void Clear() { directories_.clear(); }
+
+  // The entry of hostDir whose upper-cased name is `name` (a valid 8.3 name,
+  // upper case): the upper-case spelling when it exists, else the smallest
+  // host name that matches (*hostName, its name as spelt on disk). *found is
+  // false when there is none; a missing hostDir holds nothing. Only for a
+  // cache that is on.
+  Status FindEntry(FileSystem& fs, const std::string& hostDir, const std::string& name, Need need,
+                   std::string* hostName, HostFileInfo* info, bool* found);
+
+  // This process made an entry (created a file or directory, renamed one
+  // here) at hostPath.
+  void Added(const std::string& hostPath, bool isDirectory);
+  // This process removed the entry at hostPath (deleted it, renamed it
+  // away); a directory goes with all that is kept below it.
+  void Removed(const std::string& hostPath, bool isDirectory);
+  // hostDir was read afresh (by a directory search): where its whole listing
+  // is kept, this one replaces it.
+  void Listed(const std::string& hostDir, const std::vector<HostDirEntry>& entries);
+
+ private:
+  enum class Kind : uint8_t { kUnknown, kDirectory, kOther };
+  // By (upper-cased name, host name): the first entry of a name is its
+  // smallest spelling, as the lookup wants it.
+  using Entries = std::map<std::pair<std::string, std::string>, Kind>;
+  struct Directory {
+    Entries entries;
+    bool whole = false;  // entries is the directory's whole listing
+  };
+
+  static Directory FromListing(const std::vector<HostDirEntry>& listing);
+  // Keeps `listing` as the whole of hostDir, dropping all that was kept of it
+  // and below it.
+  std::unordered_map<std::string, Directory>::iterator Keep(
+      const std::string& hostDir, const std::vector<HostDirEntry>& listing);
+  // The kept entry of `name` with its smallest spelling; entries.end() when none.
+  static Entries::iterator Find(Directory& dir, const std::string& name);
+  // What a stat told of the kept entry at hostPath: a directory that is one
+  // no more leaves nothing kept below it.
+  void Update(Entries::iterator entry, const std::string& hostPath, bool isDirectory);
+  void Learn(const std::string& hostDir, const std::string& hostName, bool isDirectory);
+  // Drops hostPath's directory and every kept directory below it.
+  void ForgetTree(const std::string& hostPath);
+
+  bool on_ = false;
+  std::unordered_map<std::string, Directory> directories_;  // by host path
+};
+
+}  // namespace orvik::dos_internal
