@@ -81,6 +81,7 @@ std::vector<std::string> QueuedMessages(Dos& dos, const MailTree& tree,
   return names;
 }
 
+// Both lists come from a directory search, in ascending name order.
 bool AnyTaken(const std::vector<std::string>& before, const std::vector<std::string>& after) {
   for (const std::string& name : before) {
     if (!std::binary_search(after.begin(), after.end(), name)) return true;
