@@ -42,14 +42,6 @@ constexpr const char* kHelp =
     "  --wait SECONDS   how long to wait while another MHS process holds\n"
     "                   MAISER00.DAT (default 10)\n";
 
-struct DeliveryCounts {
-  int taken = 0;
-  int toMailboxes = 0;
-  int toGateways = 0;
-  int errorReports = 0;
-  int setAside = 0;
-};
-
 bool Deliverable(const Route& route) {
   return route.kind == RouteKind::kMailbox || route.kind == RouteKind::kGateway;
 }
@@ -249,15 +241,42 @@ Status Delivery::DeliverFile(const std::string& gateway, const std::string& name
   return Status::Ok();
 }
 
-void PrintSummary(MhsContext& context, const DeliveryCounts& counts) {
-  std::fprintf(context.out,
-               "Delivered %d message%s: %d to mailboxes, %d to gateways, %d error report%s, "
-               "%d set aside\n",
-               counts.taken, counts.taken == 1 ? "" : "s", counts.toMailboxes, counts.toGateways,
-               counts.errorReports, counts.errorReports == 1 ? "" : "s", counts.setAside);
+}  // namespace
+
+std::string DeliverySummary(const DeliveryCounts& counts) {
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "Delivered %d message%s: %d to mailboxes, %d to gateways, %d error report%s, "
+                "%d set aside",
+                counts.taken, counts.taken == 1 ? "" : "s", counts.toMailboxes, counts.toGateways,
+                counts.errorReports, counts.errorReports == 1 ? "" : "s", counts.setAside);
+  return line;
 }
 
-}  // namespace
+Status DeliverQueues(MhsContext& context, const MailTree& tree, DeliveryCounts* counts) {
+  *counts = DeliveryCounts();
+  Dos& dos = *context.dos;
+  Router router;
+  ORVIK_RETURN_IF_ERROR(router.Load(dos, tree));
+  Delivery delivery(context, tree, router);
+  Status status;
+  for (const std::string& gateway : ListSubdirectories(dos, tree.GatesDir())) {
+    std::vector<DosDirEntry> entries;
+    uint8_t files = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+    if (!dos.Search(tree.GatewayQueue(gateway, "IN") + "\\*.", files, &entries).ok()) continue;
+    for (const DosDirEntry& entry : entries) {
+      if ((entry.attributes & kAttrDirectory) != 0) continue;
+      Disposal disposal;
+      status = delivery.DeliverFile(gateway, entry.name, &disposal);
+      if (status.ok()) status = delivery.Dispose(gateway, entry.name, disposal);
+      if (!status.ok()) break;
+    }
+    if (!status.ok()) break;
+  }
+  *counts = delivery.counts();
+  counts->routed = true;
+  return status;
+}
 
 int DeliverCommand(MhsContext& context, const Arguments& arguments) {
   const std::string command = "deliver";
@@ -278,27 +297,13 @@ int DeliverCommand(MhsContext& context, const Arguments& arguments) {
   DosFile marker;
   status = HoldRunningMarker(dos, tree, waitSeconds, &marker);
   if (!status.ok()) return Fail(context, command, status);
-  Router router;
-  status = router.Load(dos, tree);
-  if (!status.ok()) return Fail(context, command, status);
-
-  Delivery delivery(context, tree, router);
-  for (const std::string& gateway : ListSubdirectories(dos, tree.GatesDir())) {
-    std::vector<DosDirEntry> entries;
-    uint8_t files = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-    if (!dos.Search(tree.GatewayQueue(gateway, "IN") + "\\*.", files, &entries).ok()) continue;
-    for (const DosDirEntry& entry : entries) {
-      if ((entry.attributes & kAttrDirectory) != 0) continue;
-      Disposal disposal;
-      status = delivery.DeliverFile(gateway, entry.name, &disposal);
-      if (status.ok()) status = delivery.Dispose(gateway, entry.name, disposal);
-      if (!status.ok()) {
-        PrintSummary(context, delivery.counts());
-        return Fail(context, command, status);
-      }
-    }
+  DeliveryCounts counts;
+  status = DeliverQueues(context, tree, &counts);
+  // A directory table that cannot be read stops it before any delivery.
+  if (counts.routed) {
+    std::fprintf(context.out, "%s\n", DeliverySummary(counts).c_str());
   }
-  PrintSummary(context, delivery.counts());
+  if (!status.ok()) return Fail(context, command, status);
   return kExitOk;
 }
 

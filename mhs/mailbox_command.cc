@@ -1,4 +1,6 @@
 // mhs mailbox: shows what a user has received.
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -6,6 +8,7 @@
 #include "common/whole_file.h"
 #include "mail/smf_message.h"
 #include "mhs/commands.h"
+#include "mhs/file_copy.h"
 #include "mhs/message_placement.h"
 
 namespace orvik::mhs {
@@ -13,12 +16,23 @@ namespace orvik::mhs {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: mhs mailbox USER [--full]\n"
-    "Lists the messages in the user's mailbox USERS\\<USER>, one line each:\n"
-    "  <file>  From: <from>  Subject: <subject>  [Attachment: <name>]\n"
-    "With --full, prints each message instead: a line \"==== <file> ====\", the\n"
-    "header and the text (CR LF shown as line ends), and for an attachment\n"
-    "\"[attachment <name>: <n> bytes]\" followed by its contents when they are text.\n";
+    "usage: mhs mailbox USER [--full] [--new] [--clear]\n"
+    "Lists the messages in the user's mailbox USERS\\<USER>, oldest first, one line\n"
+    "each:\n"
+    "  <delivered MM-DD-YYYY HH:MM:SS>  <file>  From: <from>  Subject: <subject>\n"
+    "  [Attachment: <name>]\n"
+    "The delivery time is the message file's, to two seconds as DOS keeps it.\n"
+    "With --full, prints each message instead: a line\n"
+    "\"==== <file>  <delivered> ====\", the header and the text (CR LF shown as line\n"
+    "ends), and for an attachment \"[attachment <name>: <n> bytes]\" followed by its\n"
+    "contents when they are text.\n"
+    "Every look is remembered (in USERS\\<USER>\\SEEN.DAT).\n"
+    "options:\n"
+    "  --full    whole messages\n"
+    "  --new     only what arrived since the last look\n"
+    "  --clear   remove the messages shown, with their attachments, afterwards\n";
+
+constexpr const char* kSeenFile = "SEEN.DAT";
 
 // Text is shown as it stands; anything with control characters other than
 // tab, form feed, CR, LF and a final Ctrl-Z is not.
@@ -78,14 +92,87 @@ void ShowAttachment(MhsContext& context, const std::string& parcelDir,
   if (IsPrintable(bytes)) PrintText(context.out, bytes);
 }
 
+struct MailboxMessage {
+  std::string name;
+  int64_t seconds = 0;  // delivered, seconds since the epoch
+};
+
+std::string DeliveryTime(int64_t seconds) {
+  const DosFileTime time = DosTimeFromHost(seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", time.month, time.day, time.year,
+                time.hour, time.minute, time.second);
+  return text;
+}
+
+// The messages of the mailbox, oldest first (by name within a second).
+Status ListMessages(Dos& dos, const std::string& mailbox, std::vector<MailboxMessage>* messages) {
+  messages->clear();
+  std::vector<DosDirEntry> entries;
+  ORVIK_RETURN_IF_ERROR(dos.Search(mailbox + "\\*.",
+                                   kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive,
+                                   &entries)
+                            .WithContext(mailbox));
+  for (const DosDirEntry& entry : entries) {
+    if ((entry.attributes & kAttrDirectory) != 0) continue;
+    MailboxMessage message;
+    message.name = entry.name;
+    std::string hostPath;
+    HostFileInfo info;
+    if (dos.Resolve(JoinDosPath(mailbox, entry.name), &hostPath, &info).ok()) {
+      message.seconds = info.modifiedSeconds;
+    }
+    messages->push_back(message);
+  }
+  std::stable_sort(
+      messages->begin(), messages->end(),
+      [](const MailboxMessage& a, const MailboxMessage& b) { return a.seconds < b.seconds; });
+  return Status::Ok();
+}
+
+// The names shown at the last look; none when it was never looked at.
+std::set<std::string> ReadSeen(Dos& dos, const std::string& mailbox) {
+  std::set<std::string> seen;
+  std::string text;
+  if (!ReadWholeFile(dos, JoinDosPath(mailbox, kSeenFile), &text).ok()) return seen;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) seen.insert(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return seen;
+}
+
+Status WriteSeen(Dos& dos, const std::string& mailbox, const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += name + "\r\n";
+  const std::string path = JoinDosPath(mailbox, kSeenFile);
+  ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(path));
+  return PublishNewFile(dos, path, text);
+}
+
+// Removes a message and the attachments it names in PARCEL.
+Status RemoveMessage(Dos& dos, const std::string& mailbox, const std::string& parcelDir,
+                     const std::string& name, const std::vector<AttachmentInfo>& attachments) {
+  for (const AttachmentInfo& attachment : attachments) {
+    if (attachment.file.find_first_of("\\/:") != std::string::npos) continue;
+    ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(JoinDosPath(parcelDir, attachment.file)));
+  }
+  return dos.Delete(JoinDosPath(mailbox, name));
+}
+
 }  // namespace
 
 int MailboxCommand(MhsContext& context, const Arguments& arguments) {
   const std::string command = "mailbox";
   CommandOptions options;
   bool done = false;
-  int exit = ParseCommandOptions(context, command, kHelp, {{"full", false, false}}, arguments,
-                                 &options, &done);
+  int exit =
+      ParseCommandOptions(context, command, kHelp,
+                          {{"full", false, false}, {"new", false, false}, {"clear", false, false}},
+                          arguments, &options, &done);
   if (done) return exit;
   if (options.positionals().size() != 1) return UsageError(context, command, "name one user");
   std::string user = UpperCase(options.positionals()[0]);
@@ -102,43 +189,71 @@ int MailboxCommand(MhsContext& context, const Arguments& arguments) {
     return Fail(context, command,
                 Status::NotFound("unknown user " + user + " (no mailbox " + mailbox + ")"));
   }
-  std::vector<DosDirEntry> entries;
-  status = dos.Search(mailbox + "\\*.", kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive,
-                      &entries);
-  if (!status.ok()) return Fail(context, command, status.WithContext(mailbox));
+  std::vector<MailboxMessage> messages;
+  status = ListMessages(dos, mailbox, &messages);
+  if (!status.ok()) return Fail(context, command, status);
 
-  bool full = options.Has("full");
-  for (const DosDirEntry& entry : entries) {
-    if ((entry.attributes & kAttrDirectory) != 0) continue;
+  const bool full = options.Has("full");
+  const bool onlyNew = options.Has("new");
+  const bool clear = options.Has("clear");
+  const std::set<std::string> seen = ReadSeen(dos, mailbox);
+  const std::string parcelDir = tree.MailboxParcelDir(user);
+  std::vector<std::string> kept;
+  int removed = 0;
+  for (const MailboxMessage& entry : messages) {
+    if (onlyNew && seen.count(entry.name) != 0) {
+      kept.push_back(entry.name);
+      continue;
+    }
+    const std::string delivered = DeliveryTime(entry.seconds);
     std::string bytes;
     SmfMessage message;
     status = ReadWholeFile(dos, JoinDosPath(mailbox, entry.name), &bytes);
     if (status.ok()) status = ParseSmf(bytes, &message);
+    std::vector<AttachmentInfo> attachments;
     if (!status.ok()) {
-      std::fprintf(context.out, "%s  (unreadable: %s)\n", entry.name.c_str(),
+      std::fprintf(context.out, "%s  %s  (unreadable: %s)\n", delivered.c_str(), entry.name.c_str(),
                    status.message().c_str());
-      continue;
-    }
-    std::vector<AttachmentInfo> attachments = AttachmentsOf(message);
-    if (!full) {
-      std::string line = entry.name + "  From: " + HeaderValue(message, "From") +
+    } else if (!full) {
+      attachments = AttachmentsOf(message);
+      std::string line = delivered + "  " + entry.name + "  From: " + HeaderValue(message, "From") +
                          "  Subject: " + HeaderValue(message, "Subject");
       for (const AttachmentInfo& attachment : attachments) {
         line += "  Attachment: " + attachment.name;
       }
       std::fprintf(context.out, "%s\n", line.c_str());
+    } else {
+      attachments = AttachmentsOf(message);
+      std::fprintf(context.out, "==== %s  %s ====\n", entry.name.c_str(), delivered.c_str());
+      std::fprintf(context.out, "%s\n", kSmfVersionLine);
+      for (const std::string& line : message.headerLines) {
+        std::fprintf(context.out, "%s\n", line.c_str());
+      }
+      std::fputc('\n', context.out);
+      PrintText(context.out, message.text);
+      for (const AttachmentInfo& attachment : attachments) {
+        ShowAttachment(context, parcelDir, attachment);
+      }
+    }
+    if (!clear) {
+      kept.push_back(entry.name);
       continue;
     }
-    std::fprintf(context.out, "==== %s ====\n", entry.name.c_str());
-    std::fprintf(context.out, "%s\n", kSmfVersionLine);
-    for (const std::string& line : message.headerLines) {
-      std::fprintf(context.out, "%s\n", line.c_str());
+    status = RemoveMessage(dos, mailbox, parcelDir, entry.name, attachments);
+    if (!status.ok()) {
+      kept.push_back(entry.name);
+      std::fprintf(context.err, "mhs mailbox: cannot remove %s: %s\n", entry.name.c_str(),
+                   status.message().c_str());
+      continue;
     }
-    std::fputc('\n', context.out);
-    PrintText(context.out, message.text);
-    for (const AttachmentInfo& attachment : attachments) {
-      ShowAttachment(context, tree.MailboxParcelDir(user), attachment);
-    }
+    ++removed;
+  }
+  if (clear) std::fprintf(context.out, "Removed %d message%s\n", removed, removed == 1 ? "" : "s");
+  status = WriteSeen(dos, mailbox, kept);
+  // The look itself went well; only the next --new will show more.
+  if (!status.ok()) {
+    std::fprintf(context.err, "mhs mailbox: note: this look is not remembered: %s\n",
+                 status.message().c_str());
   }
   return kExitOk;
 }

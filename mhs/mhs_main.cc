@@ -19,6 +19,8 @@ constexpr const char* kUsage =
     "  send      queue one SMF-70 message for a gateway host or a local user\n"
     "  run       start a gateway's PUBLIC\\INPOST.EXE as MHS does\n"
     "  deliver   deliver what the gateways left in their IN queues\n"
+    "  watch     MHS in miniature: start each gateway when mail is queued for it,\n"
+    "            then deliver its answers, until stopped\n"
     "  mailbox   show what a user has received\n"
     "\n"
     "'mhs COMMAND --help' tells each command's options.\n"
@@ -47,6 +49,7 @@ int MhsMain(MhsContext& context, const Arguments& arguments) {
   if (command == "run") return RunCommand(context, rest);
   if (command == "deliver") return DeliverCommand(context, rest);
   if (command == "mailbox") return MailboxCommand(context, rest);
+  if (command == "watch") return WatchCommand(context, rest);
   std::fprintf(context.err, "mhs: unknown command \"%s\" (try mhs --help)\n", command.c_str());
   return kExitUsage;
 }
@@ -108,10 +111,18 @@ Status OpenMailTree(MhsContext& context, bool mustExist, MailTree* tree) {
 }
 
 Status ParseSeconds(const std::string& text, double* seconds) {
+  return ParseOptionSeconds("wait", text, 3600, seconds);
+}
+
+Status ParseOptionSeconds(const std::string& option, const std::string& text, double most,
+                          double* seconds) {
   char* end = nullptr;
   double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || end == nullptr || *end != '\0' || !(value >= 0) || value > 3600) {
-    return Status::Invalid("--wait needs a number of seconds from 0 to 3600, not \"" + text + "\"");
+  if (text.empty() || end == nullptr || *end != '\0' || !(value >= 0) || value > most) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", most);
+    return Status::Invalid("--" + option + " needs a number of seconds from 0 to " + limit +
+                           ", not \"" + text + "\"");
   }
   *seconds = value;
   return Status::Ok();

@@ -17,10 +17,10 @@ constexpr const char* kHelp =
     "  [DEBUG] [STEP] <gateway directory> <GATEWAY>\n"
     "where the gateway directory is the DOS path with a trailing backslash\n"
     "(F:\\MHS\\MAIL\\GATES\\LIBRARY\\), second to last. While the gateway runs,\n"
-    "PUBLIC\\MAISER00.DAT is held exclusively, so mhs deliver waits for it. When\n"
-    "INPOST.EXE is not installed yet, orvikgw from mhs's own directory is started\n"
-    "with the same arguments instead. The environment is passed on; mhs run exits\n"
-    "with the program's exit status.\n"
+    "PUBLIC\\MAISER00.DAT is held exclusively, so mhs deliver waits for it. A\n"
+    "gateway that has no INPOST.EXE (the installer ORVIK puts it there) gets\n"
+    "orvikgw from mhs's own directory with the same arguments, and a note says so.\n"
+    "The environment is passed on; mhs run exits with the program's exit status.\n"
     "options:\n"
     "  --debug           put DEBUG in front of the gateway directory\n"
     "  --step            put STEP in front of the gateway directory\n"
@@ -33,6 +33,37 @@ std::string DirectoryOf(const std::string& hostPath) {
 }
 
 }  // namespace
+
+GatewayProgram FindGatewayProgram(MhsContext& context, const MailTree& tree,
+                                  const std::string& gateway) {
+  GatewayProgram program;
+  program.inpost = tree.GatewayQueue(gateway, "PUBLIC") + "\\INPOST.EXE";
+  program.installed = context.dos->Resolve(program.inpost, &program.hostPath).ok();
+  if (!program.installed) program.hostPath = DirectoryOf(context.ownPath) + "/orvikgw";
+  return program;
+}
+
+void NoteStandIn(MhsContext& context, const std::string& command, const GatewayProgram& program) {
+  if (program.installed) return;
+  std::fprintf(context.err,
+               "mhs %s: note: no %s (the installer puts it there); running %s in its place\n",
+               command.c_str(), program.inpost.c_str(), program.hostPath.c_str());
+}
+
+Status StartGateway(MhsContext& context, const MailTree& tree, const std::string& gateway,
+                    const GatewayProgram& program, bool debug, bool step, int* exitStatus) {
+  SpawnRequest request;
+  request.program = program.hostPath;
+  request.argv.push_back(program.hostPath);
+  if (debug) request.argv.push_back("DEBUG");
+  if (step) request.argv.push_back("STEP");
+  request.argv.push_back(tree.GatewayDirArgument(gateway));
+  request.argv.push_back(gateway);
+  request.environment = context.environment;
+  std::fflush(context.out);
+  std::fflush(context.err);
+  return SpawnAndWait(request, exitStatus);
+}
 
 int RunCommand(MhsContext& context, const Arguments& arguments) {
   const std::string command = "run";
@@ -60,29 +91,14 @@ int RunCommand(MhsContext& context, const Arguments& arguments) {
                                  " does not exist)"));
   }
 
-  std::string program;
-  const std::string inpost = tree.GatewayQueue(gateway, "PUBLIC") + "\\INPOST.EXE";
-  if (!dos.Resolve(inpost, &program).ok()) {
-    program = DirectoryOf(context.ownPath) + "/orvikgw";
-    std::fprintf(context.err, "mhs run: %s is not installed yet; starting %s instead\n",
-                 inpost.c_str(), program.c_str());
-  }
-  SpawnRequest request;
-  request.program = program;
-  request.argv.push_back(program);
-  if (options.Has("debug")) request.argv.push_back("DEBUG");
-  if (options.Has("step")) request.argv.push_back("STEP");
-  request.argv.push_back(tree.GatewayDirArgument(gateway));
-  request.argv.push_back(gateway);
-  request.environment = context.environment;
-
+  const GatewayProgram program = FindGatewayProgram(context, tree, gateway);
+  NoteStandIn(context, command, program);
   DosFile marker;
   status = HoldRunningMarker(dos, tree, waitSeconds, &marker);
   if (!status.ok()) return Fail(context, command, status);
-  std::fflush(context.out);
-  std::fflush(context.err);
   int programStatus = 0;
-  status = SpawnAndWait(request, &programStatus);
+  status = StartGateway(context, tree, gateway, program, options.Has("debug"), options.Has("step"),
+                        &programStatus);
   Status released = marker.Close();
   if (!status.ok()) return Fail(context, command, status);
   if (!released.ok()) return Fail(context, command, released);

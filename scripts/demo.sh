@@ -30,7 +30,11 @@ for f in build/kit/*.MSG build/kit/*.HLP build/kit/CONFIG.LIB build/kit/LIBRARY.
 done
 mkdir -p demo-tree/LIBRARY
 printf 'Head Office News, December\r\n\r\nThe library now answers mail.\r\n' > demo-tree/LIBRARY/NEWS.TXT
-printf 'NEWS|The office newsletter|F:\\LIBRARY\\NEWS.TXT\r\n' >> "$public/LIBRARY.DAT"
+printf 'Lunch is at noon.\r\n' > demo-tree/LIBRARY/MEMO.TXT
+# The newsletter for everyone; the memo in the category OFFICE, whose own
+# catalogue INDEX=OFFICE lists it.
+printf '%s\r\n' 'NEWS|The office newsletter|F:\LIBRARY\NEWS.TXT' '=OFFICE' \
+  'MEMO|The office memo|F:\LIBRARY\MEMO.TXT' '=ALL' >> "$public/LIBRARY.DAT"
 
 step "mhs send: ALICE asks the library for five things"
 for subject in "INDEX" "HELP" "NEWS" "NOSUCHFILE" "INDEX/IMPORT"; do
@@ -38,11 +42,8 @@ for subject in "INDEX" "HELP" "NEWS" "NOSUCHFILE" "INDEX/IMPORT"; do
 done
 ls demo-tree/MHS/MAIL/GATES/LIBRARY/OUT
 
-step "mhs run LIBRARY: MHS starts the gateway"
-"$bin/mhs" run LIBRARY
-
-step "mhs deliver: MHS delivers the answers"
-"$bin/mhs" deliver
+step "mhs watch --once: MHS starts the gateway for its mail and delivers the answers"
+"$bin/mhs" watch --once
 
 step "mhs mailbox ALICE: what ALICE received"
 "$bin/mhs" mailbox ALICE --full

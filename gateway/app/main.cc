@@ -3,6 +3,7 @@
 // messages queued for the gateway.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,47 @@
 #include "gateway/requests/dispatch.h"
 #include "platform/system_platform.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: orvikgw [DEBUG [STEP]] GATEWAY-DIRECTORY [...]\n"
+    "The Orvikon gateway: one start is one run over the messages MHS has queued\n"
+    "in the gateway's OUT directory; every answer goes to IN for MHS to deliver.\n"
+    "\n"
+    "MHS starts it, never a person: through the launcher PUBLIC\\INPOST.EXE of the\n"
+    "gateway directory (the installer ORVIK puts it there and the gateway itself\n"
+    "beside it as INPOST.OVR), with the gateway directory as a DOS path with\n"
+    "its drive and a trailing backslash, second to last, for example\n"
+    "  INPOST.EXE F:\\MHS\\MAIL\\GATES\\LIBRARY\\ LIBRARY\n"
+    "On Linux the MHS stand-in does the same: mhs run LIBRARY, or mhs watch.\n"
+    "DEBUG writes every status line to PUBLIC\\LIBRARY.DBG as well; STEP (with\n"
+    "DEBUG) waits for a key after each. The run ends with exit status 0, also\n"
+    "when it stopped on an error (then written to PUBLIC\\LIBRARY.ERR).\n"
+    "\n"
+    "environment:\n"
+    "  ORVIK_DRIVES   drive letters mapped to host directories (F=/srv/mhs;G=/mnt/g)\n"
+    "  LIBPWD         the secret PUBLIC\\PASSWORD.EXE makes the day's remote-access\n"
+    "                 password from (handed to it in its environment)\n"
+    "  ORVIK_PASSWORD_ARGUMENT  1: hand LIBPWD to PASSWORD.EXE as its argument too\n"
+    "  ORVIK_MIN_FREE bytes IN's disk must have free before a message is taken\n"
+    "                 (default 1 MB plus the message and its attachment)\n"
+    "  ORVIK_PATH     DOS directories (; between) searched for programs it runs\n"
+    "  PATH           host directories searched after them\n"
+    "  ORVIK_NETWARE  NetWare servers and their host directories (FS1=/srv/fs1)\n"
+    "  ORVIK_NOW      MM-DD-YYYY HH:MM:SS: the date and time of the whole run\n"
+    "  ORVIK_HEADLESS set: no screen even on a terminal; status lines on output\n"
+    "  TERM           the terminal the status screen is drawn on\n"
+    "  ORVIK_FAULT    for fault tests: OP:N:WHAT fails or ends the Nth operation\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace orvik;
+  // A person asking; MHS always names the gateway directory.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   std::string commandTail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandTail += ' ';

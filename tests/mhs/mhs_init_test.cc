@@ -132,7 +132,7 @@ TEST_F(MhsInitTest, BadInputFailsClearlyAndWritesNothing) {
 }
 
 TEST_F(MhsInitTest, EveryCommandHasHelp) {
-  for (const char* command : {"init", "send", "run", "deliver", "mailbox"}) {
+  for (const char* command : {"init", "send", "run", "deliver", "mailbox", "watch"}) {
     ProgramResult result = Mhs({command, "--help"});
     EXPECT_EQ(result.exitStatus, 0) << command;
     EXPECT_EQ(result.out.rfind(std::string("usage: mhs ") + command, 0), 0u) << result.out;
@@ -140,7 +140,7 @@ TEST_F(MhsInitTest, EveryCommandHasHelp) {
   ProgramResult none = Mhs({});
   EXPECT_NE(none.exitStatus, 0);
   EXPECT_NE(none.err.find("usage: mhs"), std::string::npos);
-  EXPECT_NE(Mhs({"watch"}).exitStatus, 0);
+  EXPECT_NE(Mhs({"wait"}).exitStatus, 0);
 }
 
 }  // namespace

@@ -52,9 +52,11 @@ TEST_F(MhsRunTest, StartsInpostWithTheGatewayDirectorySecondToLast) {
 TEST_F(MhsRunTest, FallsBackToOrvikgwBesideMhs) {
   ProgramResult result = Mhs({"run", "LIBRARY"});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_NE(result.err.find("INPOST.EXE is not installed yet; starting " + BinPath("orvikgw")),
-            std::string::npos)
-      << result.err;
+  // Said once, as a note, naming what runs in INPOST.EXE's place.
+  EXPECT_EQ(result.err,
+            "mhs run: note: no F:\\MHS\\MAIL\\GATES\\LIBRARY\\PUBLIC\\INPOST.EXE (the "
+            "installer puts it there); running " +
+                BinPath("orvikgw") + " in its place\n");
   EXPECT_NE(result.out.find("No Requests to Process"), std::string::npos) << result.out;
 }
 

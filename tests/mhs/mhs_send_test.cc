@@ -74,15 +74,18 @@ TEST_F(MhsSendTest, MailboxListsAndShowsWhatArrived) {
   std::vector<std::string> messages = List("USERS/BOB");
   ASSERT_EQ(messages.size(), 2u);
   std::string message = messages[0] == "PARCEL" ? messages[1] : messages[0];
+  // Delivered 12-21-1994 16:20:04 UTC.
+  SetDeliveryTime("USERS/BOB/" + message, 788026804);
 
-  ProgramResult list = Mhs({"mailbox", "bob"});
+  ProgramResult list = Mhs({"mailbox", "bob"}, {"TZ=UTC"});
   ASSERT_EQ(list.exitStatus, 0) << list.err;
-  EXPECT_EQ(list.out, message + "  From: carol @ hq  Subject: Report  Attachment: report.txt\n");
+  EXPECT_EQ(list.out, "12-21-1994 16:20:04  " + message +
+                          "  From: carol @ hq  Subject: Report  Attachment: report.txt\n");
 
-  ProgramResult full = Mhs({"mailbox", "BOB", "--full"});
+  ProgramResult full = Mhs({"mailbox", "BOB", "--full"}, {"TZ=UTC"});
   ASSERT_EQ(full.exitStatus, 0) << full.err;
   EXPECT_EQ(full.out, "==== " + message +
-                          " ====\n"
+                          "  12-21-1994 16:20:04 ====\n"
                           "SMF-70\n"
                           "To: bob @ hq\n"
                           "From: carol @ hq\n"

@@ -3,8 +3,11 @@
 // gateway LIBRARY, users BOB and CAROL), and the means to run mhs on it.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,12 @@ class MhsTest : public ::testing::Test {
   std::string Read(const std::string& relative) const { return ReadHostFile(Mail(relative)); }
   void Write(const std::string& relative, const std::string& bytes) const {
     WriteHostFile(Mail(relative), bytes);
+  }
+  // Gives a file below the mail directory the modification time `seconds`
+  // (since the epoch), as if it had been delivered then.
+  void SetDeliveryTime(const std::string& relative, int64_t seconds) const {
+    struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Mail(relative).c_str(), times, 0), 0) << relative;
   }
   // The only file of a directory, a mailbox's PARCEL directory aside ("" and
   // a test failure when there is not exactly one).
