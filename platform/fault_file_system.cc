@@ -153,7 +153,12 @@ class FaultFileSystem : public FileSystem {
     for (const Fault& fault : faults_) {
       if (fault.op != op || fault.call != call) continue;
       if (fault.action == Fault::kCrash) Crash();
-      if (fault.action != Fault::kFail) ::_exit(kExitStatus);
+      if (fault.action != Fault::kFail) {
+        // The disk is left as the fault leaves it; what the program said up
+        // to here still reaches whoever reads its output.
+        std::fflush(nullptr);
+        ::_exit(kExitStatus);
+      }
       // A sweep tells a failure the program took in its stride from one
       // that never came (the run had fewer calls) by this line.
       std::fprintf(stderr, "ORVIK_FAULT: %s:%llu failed\n", FsOpName(op),

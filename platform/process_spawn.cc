@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace orvik {
@@ -177,6 +178,8 @@ Status SpawnAndWait(const SpawnRequest& request, SpawnResult* result) {
 
   const double deadline = MonotonicSeconds() + request.timeLimitSeconds;
   pid_t pid = 0;
+  // What this program has said so far comes before what the child says.
+  std::fflush(nullptr);
   error = posix_spawn(&pid, request.program.c_str(), actions.get(), attributes.get(), argv.data(),
                       environment.data());
   if (error != 0) return SpawnError(request.program, error);

@@ -1,5 +1,7 @@
 #include "gateway/core/status_screen_state.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "gateway/core/gateway.h"
@@ -10,8 +12,10 @@ namespace {
 void WriteToStandardOutput(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
-  // MHS may watch the output while the run goes on.
-  std::fflush(stdout);
+  // Written in large pieces, as a file or pipe takes them best; a terminal
+  // gets each line as it comes.
+  static const bool terminal = isatty(fileno(stdout)) != 0;
+  if (terminal) std::fflush(stdout);
 }
 
 }  // namespace
