@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/text.h"
+#include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/process_spawn.h"
 
@@ -248,7 +249,8 @@ std::string MailTree::QueueMessage(const std::string& name,
 std::vector<std::string> MailTree::Environment(const std::vector<std::string>& extra) const {
   std::vector<std::string> env = {"ORVIK_DRIVES=" + DriveMapping(), "MV=" + MhsRootDos(),
                                   "ORVIK_NOW=" + now, "ORVIK_HEADLESS=1"};
-  if (!IsBelowMhsMail()) env.push_back("MAIL=" + std::string(1, options_.drive) + ":\\" + options_.mailPath);
+  if (!IsBelowMhsMail())
+    env.push_back("MAIL=" + std::string(1, options_.drive) + ":\\" + options_.mailPath);
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
 }
@@ -265,6 +267,14 @@ ProgramResult MailTree::RunGatewayWith(const std::vector<std::string>& args,
 ProgramResult MailTree::Run(const std::string& name, const std::vector<std::string>& args,
                             const std::vector<std::string>& extraEnv) const {
   return RunProgram(BinPath(name), args, Environment(extraEnv));
+}
+
+std::vector<std::string> VisibleDosNames(const std::vector<std::string>& names) {
+  std::vector<std::string> visible;
+  for (const std::string& name : names) {
+    if (IsValidDosName(name)) visible.push_back(name);
+  }
+  return visible;
 }
 
 }  // namespace orvik::testing

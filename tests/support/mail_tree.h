@@ -48,6 +48,9 @@ std::string ReadHostFile(const std::string& hostPath);  // empty when missing
 bool HostFileExists(const std::string& hostPath);
 // Names of the entries of a host directory, sorted; empty when missing.
 std::vector<std::string> ListHostDirectory(const std::string& hostDir);
+// The names a DOS program (and MHS) can see: valid 8.3 names, so never a
+// temporary file's.
+std::vector<std::string> VisibleDosNames(const std::vector<std::string>& names);
 
 class MailTree {
  public:

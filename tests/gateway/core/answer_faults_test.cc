@@ -22,16 +22,9 @@ namespace {
 
 using testing::MailTree;
 using testing::ProgramResult;
+using testing::VisibleDosNames;
 
 const std::vector<std::string> kRequest = {"To: LIBRARY @ HQ", "From: joe @ hq", "Subject: INDEX"};
-
-std::vector<std::string> Visible(const std::vector<std::string>& names) {
-  std::vector<std::string> visible;
-  for (const std::string& name : names) {
-    if (IsValidDosName(name)) visible.push_back(name);
-  }
-  return visible;
-}
 
 // The answer with its attachment's unique name blanked out.
 std::string Normalized(std::string answer) {
@@ -74,11 +67,11 @@ Reference CleanRun() {
 
 // What MHS may take is complete, and the request is not lost.
 void CheckNothingPartial(const MailTree& tree, const Reference& reference, const std::string& why) {
-  std::vector<std::string> in = Visible(tree.ListGatewayDirectory("IN"));
+  std::vector<std::string> in = VisibleDosNames(tree.ListGatewayDirectory("IN"));
   for (const std::string& name : in) {
     EXPECT_EQ(Normalized(tree.ReadGatewayFile("IN/" + name)), reference.answer) << why;
   }
-  for (const std::string& name : Visible(tree.ListGatewayDirectory("IPARCEL"))) {
+  for (const std::string& name : VisibleDosNames(tree.ListGatewayDirectory("IPARCEL"))) {
     EXPECT_EQ(tree.ReadGatewayFile("IPARCEL/" + name), reference.attachment) << why;
   }
   bool queued =
@@ -107,11 +100,11 @@ const KillCase kKillCases[] = {
 // Attachments in IPARCEL that no answer in IN (or more than one) names.
 std::vector<std::string> Orphans(const MailTree& tree) {
   std::map<std::string, int> owners;
-  for (const std::string& name : Visible(tree.ListGatewayDirectory("IN"))) {
+  for (const std::string& name : VisibleDosNames(tree.ListGatewayDirectory("IN"))) {
     ++owners[AttachmentName(tree.ReadGatewayFile("IN/" + name))];
   }
   std::vector<std::string> orphans;
-  for (const std::string& name : Visible(tree.ListGatewayDirectory("IPARCEL"))) {
+  for (const std::string& name : VisibleDosNames(tree.ListGatewayDirectory("IPARCEL"))) {
     if (owners[name] != 1) orphans.push_back(name);
   }
   return orphans;
@@ -137,11 +130,11 @@ TEST_P(KilledAnswerTest, KilledAtEveryCall) {
     }
     ASSERT_EQ(killed.exitStatus, 99) << why << killed.err;
     CheckNothingPartial(tree, reference, why);
-    diedWritingAnswer |=
-        tree.ListGatewayDirectory("IN").size() > Visible(tree.ListGatewayDirectory("IN")).size();
+    diedWritingAnswer |= tree.ListGatewayDirectory("IN").size() >
+                         VisibleDosNames(tree.ListGatewayDirectory("IN")).size();
     diedWritingCopy |= tree.ListGatewayDirectory("IPARCEL").size() >
-                       Visible(tree.ListGatewayDirectory("IPARCEL")).size();
-    const size_t answersBefore = Visible(tree.ListGatewayDirectory("IN")).size();
+                       VisibleDosNames(tree.ListGatewayDirectory("IPARCEL")).size();
+    const size_t answersBefore = VisibleDosNames(tree.ListGatewayDirectory("IN")).size();
     const bool requestLeft = tree.GatewayFileExists("OUT/REQUEST1");
 
     // The next run removes what the killed one left half-written and
@@ -150,10 +143,10 @@ TEST_P(KilledAnswerTest, KilledAtEveryCall) {
     EXPECT_EQ(next.exitStatus, 0) << why << next.err;
     for (const char* dir : {"IN", "IPARCEL", "PUBLIC"}) {
       std::vector<std::string> all = tree.ListGatewayDirectory(dir);
-      EXPECT_EQ(Visible(all), all) << why << ": temporary files left in " << dir;
+      EXPECT_EQ(VisibleDosNames(all), all) << why << ": temporary files left in " << dir;
     }
     EXPECT_FALSE(tree.GatewayFileExists("OUT/REQUEST1")) << why;
-    const size_t answers = Visible(tree.ListGatewayDirectory("IN")).size();
+    const size_t answers = VisibleDosNames(tree.ListGatewayDirectory("IN")).size();
     // A request left in OUT is answered by the next run unless its answers
     // were already out, which that run only finishes.
     EXPECT_EQ(answers, std::max<size_t>(answersBefore, requestLeft ? 1 : 0)) << why;
@@ -213,7 +206,7 @@ TEST_P(FailedAnswerTest, FailedAtEveryCall) {
     CheckNothingPartial(tree, reference, why);
     for (const char* dir : {"IN", "IPARCEL"}) {
       std::vector<std::string> all = tree.ListGatewayDirectory(dir);
-      EXPECT_EQ(Visible(all), all) << why << ": temporary files left in " << dir;
+      EXPECT_EQ(VisibleDosNames(all), all) << why << ": temporary files left in " << dir;
     }
     // The request waits in the queue (or, when only the bookkeeping after
     // its answer failed, is gone): the next run answers it exactly once.
@@ -221,7 +214,7 @@ TEST_P(FailedAnswerTest, FailedAtEveryCall) {
     EXPECT_EQ(next.exitStatus, 0) << why << next.err;
     EXPECT_FALSE(tree.GatewayFileExists("OUT/REQUEST1")) << why;
     EXPECT_FALSE(tree.GatewayFileExists("OUT/REQUEST1.BAD")) << why;
-    EXPECT_EQ(Visible(tree.ListGatewayDirectory("IN")).size(), 1u) << why;
+    EXPECT_EQ(VisibleDosNames(tree.ListGatewayDirectory("IN")).size(), 1u) << why;
     CheckNothingPartial(tree, reference, why);
     const std::vector<std::string> orphans = Orphans(tree);
     EXPECT_TRUE(orphans.empty()) << why << ": orphan attachments "

@@ -18,16 +18,9 @@ namespace {
 
 using testing::GatewayHarness;
 using testing::MailTree;
+using testing::VisibleDosNames;
 
 // Names MHS would take: valid 8.3 names as the directory search shows them.
-std::vector<std::string> VisibleNames(const std::vector<std::string>& names) {
-  std::vector<std::string> visible;
-  for (const std::string& name : names) {
-    if (IsValidDosName(name)) visible.push_back(name);
-  }
-  return visible;
-}
-
 bool IsUniqueName(const std::string& name) {
   if (name.size() != 8) return false;
   for (char c : name) {
@@ -52,12 +45,12 @@ TEST_F(AnswerTest, AnswerAppearsInInOnlyWhenClosed) {
   ASSERT_TRUE(OpenAnswer(gateway(), &answer).ok());
   ASSERT_TRUE(answer.WriteLine("SMF-70").ok());
   ASSERT_TRUE(answer.WriteLine("To: joe @ hq").ok());
-  EXPECT_TRUE(VisibleNames(In()).empty());
+  EXPECT_TRUE(VisibleDosNames(In()).empty());
   std::string name;
   ASSERT_TRUE(answer.Close(&name).ok());
   EXPECT_TRUE(IsUniqueName(name)) << name;
   // Closed, it waits under its temporary name for the run's commit.
-  EXPECT_TRUE(VisibleNames(In()).empty());
+  EXPECT_TRUE(VisibleDosNames(In()).empty());
   ASSERT_TRUE(harness_.PublishAnswers().ok());
   EXPECT_EQ(In(), std::vector<std::string>{name});
   EXPECT_EQ(tree_.ReadGatewayFile("IN/" + name), "SMF-70\r\nTo: joe @ hq\r\n");
@@ -87,7 +80,7 @@ TEST_F(AnswerTest, AbandonedAnswerLeavesNothing) {
     // Made, but named only at the commit.
     EXPECT_TRUE(IsUniqueName(copy.copyName)) << copy.copyName;
     EXPECT_EQ(InParcel().size(), 1u);
-    EXPECT_TRUE(VisibleNames(InParcel()).empty());
+    EXPECT_TRUE(VisibleDosNames(InParcel()).empty());
     ASSERT_TRUE(answer.WriteLine("Attachment: " + copy.copyName).ok());
     // The answer goes out of scope unclosed, as on the error path or ESC.
   }
@@ -116,7 +109,7 @@ TEST_F(AnswerTest, WriteFailuresPublishNothing) {
     harness_.InjectFaults("");
     EXPECT_EQ(status.code(), c.code) << c.faults;
     answer.Abandon();
-    EXPECT_TRUE(VisibleNames(In()).empty()) << c.faults;
+    EXPECT_TRUE(VisibleDosNames(In()).empty()) << c.faults;
   }
 }
 
@@ -147,8 +140,8 @@ TEST_F(AnswerTest, DyingWhileWritingLeavesOnlyATemporaryThatStartUpRemoves) {
         std::_Exit(1);
       },
       ::testing::ExitedWithCode(99), "");
-  EXPECT_TRUE(VisibleNames(In()).empty());
-  EXPECT_TRUE(VisibleNames(InParcel()).empty());
+  EXPECT_TRUE(VisibleDosNames(In()).empty());
+  EXPECT_TRUE(VisibleDosNames(InParcel()).empty());
   EXPECT_FALSE(In().empty());  // the answer's temporary file is still there
   ASSERT_TRUE(RemoveStaleFiles(gateway()).ok());
   EXPECT_TRUE(In().empty());

@@ -17,19 +17,11 @@
 namespace orvik::testing {
 namespace {
 
-std::vector<std::string> Visible(const std::vector<std::string>& names) {
-  std::vector<std::string> visible;
-  for (const std::string& name : names) {
-    if (IsValidDosName(name)) visible.push_back(name);
-  }
-  return visible;
-}
-
 // Each answer with the unique name of its attachment replaced by the
 // attachment's bytes, sorted: what the recipients get, in any order.
 std::vector<std::string> Delivered(const MailTree& tree) {
   std::vector<std::string> answers;
-  for (const std::string& name : Visible(tree.ListGatewayDirectory("IN"))) {
+  for (const std::string& name : VisibleDosNames(tree.ListGatewayDirectory("IN"))) {
     std::string text = tree.ReadGatewayFile("IN/" + name);
     const std::string key = "\r\nAttachment: ";
     const size_t at = text.find(key);
@@ -63,6 +55,22 @@ const std::vector<std::string>& Reference() {
   return reference;
 }
 
+// The clean run after a failed or killed one: every request answered once,
+// as a run without faults answers it, and nothing left half done.
+ProgramResult CleanRunAnswersOnce(const MailTree& tree, const std::string& fault) {
+  ProgramResult next = tree.RunGateway();
+  EXPECT_EQ(next.exitStatus, 0) << fault << next.err;
+  EXPECT_TRUE(tree.ListGatewayDirectory("OUT").empty()) << fault;
+  EXPECT_EQ(Delivered(tree), Reference()) << fault;
+  for (const char* dir : {"IN", "IPARCEL", "PUBLIC"}) {
+    std::vector<std::string> all = tree.ListGatewayDirectory(dir);
+    EXPECT_EQ(VisibleDosNames(all), all) << fault << ": temporary files left in " << dir;
+  }
+  EXPECT_EQ(tree.ListGatewayDirectory("IPARCEL").size(), 2u) << fault << ": orphan copies";
+  EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/COMMIT.DAT")) << fault;
+  return next;
+}
+
 struct FailureCase {
   const char* op;
   const char* error;
@@ -93,15 +101,7 @@ TEST_P(TransientFailureTest, EveryRequestIsAnsweredOnceAfterAFailedRun) {
       EXPECT_EQ(name.find(".BAD"), std::string::npos) << fault << ": " << name << " set aside";
     }
 
-    ProgramResult next = tree.RunGateway();
-    EXPECT_EQ(next.exitStatus, 0) << fault << next.err;
-    EXPECT_TRUE(tree.ListGatewayDirectory("OUT").empty()) << fault;
-    EXPECT_EQ(Delivered(tree), Reference()) << fault;
-    for (const char* dir : {"IN", "IPARCEL", "PUBLIC"}) {
-      std::vector<std::string> all = tree.ListGatewayDirectory(dir);
-      EXPECT_EQ(Visible(all), all) << fault << ": temporary files left in " << dir;
-    }
-    EXPECT_EQ(tree.ListGatewayDirectory("IPARCEL").size(), 2u) << fault << ": orphan copies";
+    CleanRunAnswersOnce(tree, fault);
     EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/INHAND.DAT")) << fault;
     if (::testing::Test::HasFailure()) break;  // one failing call tells enough
   }
@@ -156,17 +156,8 @@ TEST_P(KilledRunTest, EveryRequestIsAnsweredOnceAfterTheRunDied) {
       EXPECT_EQ(std::count(Reference().begin(), Reference().end(), answer), 1) << fault;
     }
 
-    ProgramResult next = tree.RunGateway();
-    EXPECT_EQ(next.exitStatus, 0) << fault << next.err;
+    const ProgramResult next = CleanRunAnswersOnce(tree, fault);
     finishedACommit |= next.out.find("  Finished an earlier run's commit\n") != std::string::npos;
-    EXPECT_TRUE(tree.ListGatewayDirectory("OUT").empty()) << fault;
-    EXPECT_EQ(Delivered(tree), Reference()) << fault;
-    for (const char* dir : {"IN", "IPARCEL", "PUBLIC"}) {
-      std::vector<std::string> all = tree.ListGatewayDirectory(dir);
-      EXPECT_EQ(Visible(all), all) << fault << ": temporary files left in " << dir;
-    }
-    EXPECT_EQ(tree.ListGatewayDirectory("IPARCEL").size(), 2u) << fault << ": orphan copies";
-    EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/COMMIT.DAT")) << fault;
     if (::testing::Test::HasFailure()) break;
   }
   EXPECT_TRUE(died);

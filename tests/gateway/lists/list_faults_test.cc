@@ -18,17 +18,9 @@
 namespace orvik::testing {
 namespace {
 
-std::vector<std::string> Visible(const std::vector<std::string>& names) {
-  std::vector<std::string> visible;
-  for (const std::string& name : names) {
-    if (IsValidDosName(name)) visible.push_back(name);
-  }
-  return visible;
-}
-
 std::vector<std::string> VisibleAnswers(const ListTree& tree) {
   std::vector<std::string> texts;
-  for (const std::string& name : Visible(tree.ListGatewayDirectory("IN"))) {
+  for (const std::string& name : VisibleDosNames(tree.ListGatewayDirectory("IN"))) {
     texts.push_back(tree.ReadGatewayFile("IN/" + name));
   }
   return texts;
@@ -124,7 +116,7 @@ TEST_P(KilledRemovalTest, TheListIsNeverLost) {
     for (const std::string& text : answers) EXPECT_EQ(notices.count(text), 1u) << spec;
     for (const char* dir : {"IN", "IPARCEL", "PUBLIC"}) {
       const std::vector<std::string> all = tree.ListGatewayDirectory(dir);
-      EXPECT_EQ(Visible(all), all) << spec << ": temporary files left in " << dir;
+      EXPECT_EQ(VisibleDosNames(all), all) << spec << ": temporary files left in " << dir;
     }
   }
   EXPECT_TRUE(ranThrough);
