@@ -14,14 +14,21 @@ Status NotOpen() {
   return Status::Error(StatusCode::kInvalidArgument, "file not open", kDosInvalidHandle);
 }
 
+// Gathered writes go out once this much is waiting.
+constexpr size_t kGatherLimit = 64 * 1024;
+
 }  // namespace
 
 DosFile::DosFile(DosFile&& other) noexcept
     : fs_(other.fs_),
       fd_(other.fd_),
+      gather_(other.gather_),
+      gathered_(std::move(other.gathered_)),
       hostPath_(std::move(other.hostPath_)),
       dosPath_(std::move(other.dosPath_)) {
   other.fd_ = -1;
+  other.gather_ = false;
+  other.gathered_.clear();
 }
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
@@ -29,11 +36,22 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     static_cast<void>(Close());
     fs_ = other.fs_;
     fd_ = other.fd_;
+    gather_ = other.gather_;
+    gathered_ = std::move(other.gathered_);
     hostPath_ = std::move(other.hostPath_);
     dosPath_ = std::move(other.dosPath_);
     other.fd_ = -1;
+    other.gather_ = false;
+    other.gathered_.clear();
   }
   return *this;
+}
+
+Status DosFile::WriteGathered() {
+  if (gathered_.empty()) return Status::Ok();
+  Status written = DosError(fs_->Write(fd_, gathered_.data(), gathered_.size()), dosPath_);
+  gathered_.clear();
+  return written;
 }
 
 DosFile::~DosFile() { static_cast<void>(Close()); }
@@ -41,11 +59,16 @@ DosFile::~DosFile() { static_cast<void>(Close()); }
 Status DosFile::Read(void* buffer, size_t n, size_t* got) {
   *got = 0;
   if (!isOpen()) return NotOpen();
+  ORVIK_RETURN_IF_ERROR(WriteGathered());
   return DosError(fs_->Read(fd_, buffer, n, got), dosPath_);
 }
 
 Status DosFile::Write(const void* data, size_t n) {
   if (!isOpen()) return NotOpen();
+  if (gather_) {
+    gathered_.append(static_cast<const char*>(data), n);
+    return gathered_.size() < kGatherLimit ? Status::Ok() : WriteGathered();
+  }
   return DosError(fs_->Write(fd_, data, n), dosPath_);
 }
 
@@ -59,12 +82,14 @@ Status DosFile::WriteLine(const std::string& text) {
 
 Status DosFile::Seek(int64_t offset, int whence, uint64_t* position) {
   if (!isOpen()) return NotOpen();
+  ORVIK_RETURN_IF_ERROR(WriteGathered());
   return DosError(fs_->Seek(fd_, offset, whence, position), dosPath_);
 }
 
 Status DosFile::Size(uint64_t* size) {
   *size = 0;
   if (!isOpen()) return NotOpen();
+  ORVIK_RETURN_IF_ERROR(WriteGathered());
   HostFileInfo info;
   ORVIK_RETURN_IF_ERROR(DosError(fs_->FileStat(fd_, &info), dosPath_));
   *size = info.size;
@@ -73,6 +98,7 @@ Status DosFile::Size(uint64_t* size) {
 
 Status DosFile::Sync() {
   if (!isOpen()) return NotOpen();
+  ORVIK_RETURN_IF_ERROR(WriteGathered());
   return DosError(fs_->Sync(fd_), dosPath_);
 }
 
@@ -88,14 +114,18 @@ Status DosFile::GetTime(DosFileTime* time) {
 Status DosFile::Info(HostFileInfo* info) {
   *info = HostFileInfo();
   if (!isOpen()) return NotOpen();
+  ORVIK_RETURN_IF_ERROR(WriteGathered());
   return DosError(fs_->FileStat(fd_, info), dosPath_);
 }
 
 Status DosFile::Close() {
   if (!isOpen()) return Status::Ok();
+  Status written = WriteGathered();
+  gather_ = false;
   int fd = fd_;
   fd_ = -1;
-  return DosError(fs_->Close(fd), dosPath_);
+  Status closed = DosError(fs_->Close(fd), dosPath_);
+  return written.ok() ? closed : written;
 }
 
 }  // namespace orvik

@@ -103,11 +103,18 @@ class DosFile {
   Status Info(HostFileInfo* info);
   // Closes the file (releasing its sharing lock); closing a closed file is OK.
   Status Close();
+  // From now on writes are gathered and go to the file in large pieces (at
+  // the latest when it is read, sought, sized, synced or closed): for a log
+  // written a line at a time.
+  void GatherWrites() { gather_ = true; }
 
  private:
   friend class Dos;
+  Status WriteGathered();
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
+  bool gather_ = false;
+  std::string gathered_;
   std::string hostPath_;
   std::string dosPath_;
 };

@@ -17,6 +17,8 @@ Status WriteLogEntry(Gateway& gateway, DosFile* log) {
   const InboundMessage& message = gateway.message;
   const std::string path = PublicFile(setup, kActivityLogFile);
   ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, log));
+  // An entry is written a line at a time by the steps of its request.
+  log->GatherWrites();
 
   DateTime now;
   if (gateway.platform.clock != nullptr) now = gateway.platform.clock->Now();

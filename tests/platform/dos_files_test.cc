@@ -63,6 +63,28 @@ TEST_F(DosFileTest, CreateWriteAndReadBack) {
   EXPECT_TRUE(file.Write("x", 1).ok());
 }
 
+// Gathered writes reach the file in one piece when it is sized, moved in,
+// closed, or when enough has gathered; what they write is the same.
+TEST_F(DosFileTest, GatheredWritesComeOutWholeAndInOrder) {
+  DosFile file;
+  ASSERT_TRUE(dos_->OpenAppend("F:\\DIR\\OLD.TXT", &file).ok());
+  file.GatherWrites();
+  ASSERT_TRUE(file.WriteLine(" one").ok());
+  ASSERT_TRUE(file.Write("two").ok());
+  EXPECT_EQ(tree_.Read("f/Dir/old.txt"), "old text");  // nothing yet
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(&size).ok());
+  EXPECT_EQ(size, 17u);
+  EXPECT_EQ(tree_.Read("f/Dir/old.txt"), "old text one\r\ntwo");
+  const std::string big(70000, 'b');
+  ASSERT_TRUE(file.Write(big).ok());  // over the limit: written at once
+  EXPECT_EQ(tree_.Read("f/Dir/old.txt").size(), 17u + big.size());
+  ASSERT_TRUE(file.WriteLine("").ok());
+  DosFile moved = std::move(file);
+  ASSERT_TRUE(moved.Close().ok());
+  EXPECT_EQ(tree_.Read("f/Dir/old.txt"), "old text one\r\ntwo" + big + "\r\n");
+}
+
 TEST_F(DosFileTest, DosRulesBeforeOpening) {
   ASSERT_EQ(chmod(tree_.Path("f/Dir/old.txt").c_str(), 0444), 0);
   ASSERT_EQ(mkfifo(tree_.Path("f/Dir/pipe").c_str(), 0666), 0);
