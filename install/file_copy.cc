@@ -35,11 +35,10 @@ void KeepExecutePermission(Dos& dos, const HostFileInfo& sourceInfo,
 
 const std::vector<std::string>& GatewayFiles() {
   static const std::vector<std::string> files = {
-      "LIBRARY.DAT",  "LIBRARY.HLP",  "LIBADMIN.HLP", "CONFIG.LIB",   "NOAUTODL.MSG",
-      "NODLADD.MSG",  "ADDLIST.MSG",  "TEMPLATE.MSG", "ADDREQST.MSG", "NORECIP.MSG",
-      "NOMSGTXT.MSG", "NOTMEMB.MSG",  "ISMEMBER.MSG", "DELLIST.MSG",  "NODLDEL.MSG",
-      "NODLDIST.MSG", "IMPORTED.MSG", "ATTACHED.MSG", "NOTFOUND.MSG", "ZIPERR.MSG",
-      "WILDCOPY.MSG", "EXECERR.MSG",  "BADKEYS.MSG",
+      "LIBRARY.DAT", "LIBRARY.HLP", "LIBADMIN.HLP", "CONFIG.LIB", "NOAUTODL.MSG", "NODLADD.MSG",
+      "ADDLIST.MSG", "TEMPLATE.MSG", "ADDREQST.MSG", "NORECIP.MSG", "NOMSGTXT.MSG", "NOTMEMB.MSG",
+      "ISMEMBER.MSG", "DELLIST.MSG", "NODLDEL.MSG", "NODLDIST.MSG", "IMPORTED.MSG", "ATTACHED.MSG",
+      "NOTFOUND.MSG", "ZIPERR.MSG", "WILDCOPY.MSG", "EXECERR.MSG", "BADKEYS.MSG",
       // Without these every LISTS answer and every automatic-reply notice
       // would say its template is missing.
       "SHOWLIST.MSG", "DVASSIST.MSG"};

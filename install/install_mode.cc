@@ -116,7 +116,8 @@ int RegisterGateway(const InstallRun& run) {
   Status registered = RegisterGatewayRecord(*run.dos, run.mailDir, run.gatewayName,
                                             kGatewayDescription, run.gatewayName, &gateway);
   if (!gateway.tableOpened) {
-    PrintOut("Error opening " + NetDirTablePath(run.mailDir) + ", gateway cannot be installed!\n\a");
+    PrintOut("Error opening " + NetDirTablePath(run.mailDir) +
+             ", gateway cannot be installed!\n\a");
     return kExitFailed;
   }
   if (!registered.ok()) {

@@ -40,8 +40,7 @@ struct InstallRun {
 };
 
 // The banner, the launch candidate, the mail directory, the MHS version.
-int StartUp(const std::vector<std::string>& args, const Environment& environment,
-            InstallRun* run);
+int StartUp(const std::vector<std::string>& args, const Environment& environment, InstallRun* run);
 // Runs the gateway program with the arguments as given and waits for it.
 int LaunchGateway(const InstallRun& run, const std::vector<std::string>& args);
 // Registers, lays out and fills the gateway directory.

@@ -55,8 +55,7 @@ int ReadMhsVersion(InstallRun* run) {
 
 }  // namespace
 
-int StartUp(const std::vector<std::string>& args, const Environment& environment,
-            InstallRun* run) {
+int StartUp(const std::vector<std::string>& args, const Environment& environment, InstallRun* run) {
   PrintOut("\nOrvikon v2.10\n");
   PrintOut("Gateway installer and launcher for MHS\n");
   int status = TakeLaunchCandidate(args, run);

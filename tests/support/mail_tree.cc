@@ -47,8 +47,10 @@ std::string TempFileName(const char* tag) {
 
 std::string BinPath(const std::string& name) { return std::string(ORVIK_BIN_DIR) + "/" + name; }
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env) {
+namespace {
+
+ProgramResult RunProgramReading(const std::string& program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env, const std::string& inputFile) {
   ProgramResult result;
   std::vector<std::string> environment;
   for (const std::string& entry : ReadEnvironment().variables) {
@@ -68,7 +70,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   request.argv.push_back(program);
   request.argv.insert(request.argv.end(), args.begin(), args.end());
   request.environment = std::move(environment);
-  request.inputFile = "/dev/null";
+  request.inputFile = inputFile;
   request.outputFile = TempFileName("out");
   request.errorFile = TempFileName("err");
   SpawnResult spawned;
@@ -82,6 +84,22 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   result.err = ReadHostFile(request.errorFile);
   unlink(request.outputFile.c_str());
   unlink(request.errorFile.c_str());
+  return result;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) {
+  return RunProgramReading(program, args, env, "/dev/null");
+}
+
+ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env, const std::string& input) {
+  const std::string inputFile = TempFileName("in");
+  WriteHostFile(inputFile, input);
+  ProgramResult result = RunProgramReading(program, args, env, inputFile);
+  unlink(inputFile.c_str());
   return result;
 }
 
@@ -248,7 +266,8 @@ std::string MailTree::QueueMessage(const std::string& name,
 std::vector<std::string> MailTree::Environment(const std::vector<std::string>& extra) const {
   std::vector<std::string> env = {"ORVIK_DRIVES=" + DriveMapping(), "MV=" + MhsRootDos(),
                                   "ORVIK_NOW=" + now, "ORVIK_HEADLESS=1"};
-  if (!IsBelowMhsMail()) env.push_back("MAIL=" + std::string(1, options_.drive) + ":\\" + options_.mailPath);
+  if (!IsBelowMhsMail())
+    env.push_back("MAIL=" + std::string(1, options_.drive) + ":\\" + options_.mailPath);
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
 }
