@@ -68,6 +68,10 @@ Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, D
   return OpenHost(hostPath, absolute, flags, share, file);
 }
 
+Status Dos::OpenHostFile(const std::string& hostPath, DosFile* file) {
+  return OpenHost(hostPath, hostPath, kOpenRead, DosShare::kDenyNone, file);
+}
+
 Status Dos::CreateHost(const std::string& dosPath, unsigned flags, DosFile* file) {
   std::string hostPath, absolute;
   bool exists;

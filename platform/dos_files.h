@@ -183,6 +183,10 @@ class Dos {
   // (kExclusive: LOCK_EX, kDenyWrite: LOCK_SH, others none) is taken at
   // once; when it is held elsewhere the open fails with kBusy.
   Status Open(const std::string& dosPath, DosAccess access, DosShare share, DosFile* file);
+  // Opens a file by its host path for reading, sharing deny-none: a
+  // program's own files, which may lie outside every mapped drive. Its
+  // failures name the host path.
+  Status OpenHostFile(const std::string& hostPath, DosFile* file);
   // Creates the file or empties an existing one; opened for writing.
   Status Create(const std::string& dosPath, DosFile* file);
   // Creates a new file; kExists when it is there already.

@@ -20,14 +20,15 @@ export ORVIK_HEADLESS=1
 export ORVIK_NOW='12-23-2026 09:30:00'
 step() { printf '\n=== %s\n' "$*"; }
 
-step "mhs init: a mail tree for host HQ with the gateway LIBRARY and the users ALICE and BOB"
-"$bin/mhs" init --host HQ --description "Head Office" --admin ADMIN --gateway LIBRARY \
-  --user ALICE --user BOB
+step "mhs init: an empty mail tree for host HQ with the users ALICE and BOB"
+"$bin/mhs" init --host HQ --description "Head Office" --admin ADMIN --user ALICE --user BOB
+
+step "ORVIK.EXE from the kit installs the gateway (Enter: the default name LIBRARY; n: no password program)"
+printf '\rn' | build/kit/ORVIK.EXE
+echo
 public=demo-tree/MHS/MAIL/GATES/LIBRARY/PUBLIC
-# The installer is not part of this build yet: lay out the gateway's files from the kit.
-for f in build/kit/*.MSG build/kit/*.HLP build/kit/CONFIG.LIB build/kit/LIBRARY.DAT; do
-  cp "$f" "$public/"
-done
+# A new gateway's file index is empty; start from the kit's sample.
+cp build/kit/LIBRARY.DAT "$public/"
 mkdir -p demo-tree/LIBRARY
 printf 'Head Office News, December\r\n\r\nThe library now answers mail.\r\n' > demo-tree/LIBRARY/NEWS.TXT
 printf 'Lunch is at noon.\r\n' > demo-tree/LIBRARY/MEMO.TXT

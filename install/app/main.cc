@@ -1,7 +1,9 @@
-// ORVIK: the installer and launcher. Not built yet: says so and fails.
-#include <cstdio>
+// ORVIK: the installer and launcher of the gateway.
+#include <string>
+#include <vector>
 
-int main() {
-  std::fprintf(stderr, "usage: ORVIK [gateway name]\nORVIK: not available in this build\n");
-  return 1;
+#include "install/orvik_program.h"
+
+int main(int argc, char** argv) {
+  return orvik::RunOrvik(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -170,6 +170,29 @@ TEST_P(MhsWatchModeTest, AnswersMailQueuedWhileItRunsAndStopsOnSigterm) {
 INSTANTIATE_TEST_SUITE_P(Modes, MhsWatchModeTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Polling" : "Notices"; });
 
+// The gateway as an operator sets it up: the kit's installer puts the
+// launcher in place, and mhs watch starts the gateway through it.
+TEST_F(MhsWatchTest, GatewayInstalledByTheKitAnswersThroughItsLauncher) {
+  ProgramResult installed =
+      RunProgramWithInput(std::string(ORVIK_KIT_DIR) + "/ORVIK.EXE", {}, tree_.Environment(), "n");
+  ASSERT_EQ(installed.exitStatus, 0) << installed.out << installed.err;
+  ASSERT_TRUE(HostFileExists(Mail("GATES/LIBRARY/PUBLIC/INPOST.EXE")));
+  std::unique_ptr<BackgroundProgram> watch = StartWatch({});
+  Send("BOB @ HQ", "INDEX");
+  EXPECT_TRUE(Eventually([&] { return Received("BOB") == 1; })) << watch->err();
+  Send("CAROL @ HQ", "HELP");
+  EXPECT_TRUE(Eventually([&] { return Received("CAROL") == 1; })) << watch->err();
+  watch->Signal(SIGTERM);
+  EXPECT_EQ(watch->WaitForExit(milliseconds(20000)), 0) << watch->err();
+  const std::string err = watch->err();
+  EXPECT_NE(err.find("mhs watch: LIBRARY: 1 message, exit status 0"), std::string::npos) << err;
+  EXPECT_NE(err.find("mhs watch: stopped (SIGTERM)"), std::string::npos) << err;
+  EXPECT_EQ(err.find("INPOST.EXE"), std::string::npos) << err;
+  // Two runs, one per message: the queue's MAIL.FLG is no mail.
+  EXPECT_EQ(Count(err, "exit status"), 2u) << err;
+  EXPECT_EQ(List("GATES/LIBRARY/OUT"), std::vector<std::string>{"MAIL.FLG"});
+}
+
 TEST_F(MhsWatchTest, SigtermLetsTheRunningGatewayFinish) {
   InstallInpost(
       "#!/bin/sh\n"

@@ -48,8 +48,10 @@ std::string TempFileName(const char* tag) {
 
 std::string BinPath(const std::string& name) { return std::string(ORVIK_BIN_DIR) + "/" + name; }
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env) {
+namespace {
+
+ProgramResult RunProgramReading(const std::string& program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env, const std::string& inputFile) {
   ProgramResult result;
   std::vector<std::string> environment;
   for (const std::string& entry : ReadEnvironment().variables) {
@@ -69,7 +71,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   request.argv.push_back(program);
   request.argv.insert(request.argv.end(), args.begin(), args.end());
   request.environment = std::move(environment);
-  request.inputFile = "/dev/null";
+  request.inputFile = inputFile;
   request.outputFile = TempFileName("out");
   request.errorFile = TempFileName("err");
   SpawnResult spawned;
@@ -83,6 +85,22 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   result.err = ReadHostFile(request.errorFile);
   unlink(request.outputFile.c_str());
   unlink(request.errorFile.c_str());
+  return result;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) {
+  return RunProgramReading(program, args, env, "/dev/null");
+}
+
+ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env, const std::string& input) {
+  const std::string inputFile = TempFileName("in");
+  WriteHostFile(inputFile, input);
+  ProgramResult result = RunProgramReading(program, args, env, inputFile);
+  unlink(inputFile.c_str());
   return result;
 }
 

@@ -25,6 +25,11 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& env = {});
 
+// RunProgram with `input` as the program's standard input (not a terminal:
+// each byte is one key for a program that reads keys).
+ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env, const std::string& input);
+
 // Path of a program of the build (ORVIK_BIN_DIR + "/" + name).
 std::string BinPath(const std::string& name);
 
