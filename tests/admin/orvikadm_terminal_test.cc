@@ -45,7 +45,7 @@ TEST(OrvikadmTerminal, RunsOnTheTerminalWithItsFrameAndHelp) {
     ++tried;
     ASSERT_TRUE(pane.RowBecomes(23, side + std::string(11, ' ') +
                                         "Esc=Exit   Enter=Change   Ins=Add   Del=Delete   F1=Help" +
-                                        std::string(12, ' ') + side));
+                                        std::string(11, ' ') + side));
     std::vector<std::string> rows = pane.Rows();
     EXPECT_EQ(rows[0], "\u250C" + Repeat(line, 12) + title + Repeat(line, 12) + "\u2510");
     EXPECT_EQ(rows[1], side + std::string(26, ' ') + "Gateway LIBRARY of host HQ" +

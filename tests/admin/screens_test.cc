@@ -46,7 +46,7 @@ TEST(RunScreens, DrawsTheFrameAndLeavesOnEscWithTheScreenAsItWas) {
   EXPECT_EQ(RowAttributes(shown, 21, 0, 79), std::string(80, '\x13'));
   EXPECT_EQ(RowText(shown, 23), Framed(std::string(11, ' ') +
                                        "Esc=Exit   Enter=Change   Ins=Add   Del=Delete   F1=Help" +
-                                       std::string(12, ' ')));
+                                       std::string(11, ' ')));
   EXPECT_EQ(RowAttributes(shown, 23), std::string(80, '\x31'));
   // The browser: its window, title and colours; the gateway has no lists.
   EXPECT_EQ(RowText(shown, 5, 13, 67), "\xDA" + std::string(16, '\xC4') + "[ Discussion Lists ]" +
