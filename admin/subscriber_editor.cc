@@ -3,6 +3,7 @@
 #include "admin/dialogs.h"
 #include "admin/help_categories.h"
 #include "admin/subscriber_table.h"
+#include "mail/list_files.h"
 #include "tui/pick_list.h"
 #include "tui/text_input.h"
 
@@ -88,7 +89,9 @@ void AskToSave(WindowKit& kit, AdminContext& context, SubscriberTable* table) {
     } else if (!SaveSubscribers(*context.dos, GatewayDirectory(context), context.currentListName,
                                 context.defaultHost, table)
                     .ok()) {
-      std::string path = GatewayDirectory(context) + "PUBLIC\\" + context.currentListName + ".SUB";
+      std::string path;
+      (void)ListFilePath(GatewayDirectory(context), context.currentListName, ListFile::kSubscribers,
+                         &path);
       failure = "Error creating " + path;
     }
   }
