@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/command_interpreter.h"
 #include "platform/dos_files.h"
@@ -18,6 +19,7 @@ namespace orvik {
 // The gateway argument is refused when longer: the name is copied into a
 // buffer that holds no more.
 inline constexpr size_t kMaxGatewayNameLength = 23;
+inline constexpr size_t kMaxLists = 100;
 
 // The windows that stay open from the frame's building to the exit.
 struct AdminFrame {
@@ -37,6 +39,13 @@ struct AdminContext {
   std::string defaultHost;   // upper case; empty when NETDIR.TAB gave none
   std::string helpFileName;  // host path
   AdminFrame frame;
+
+  // The browser's entries, "%-8s - %-30s" of each list's name and
+  // description; at most kMaxLists.
+  std::vector<std::string> listTable;
+  // The list the subscriber editor works on: the name the settings form
+  // showed last.
+  std::string currentListName;
 };
 
 }  // namespace orvik

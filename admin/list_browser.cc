@@ -1,40 +1,114 @@
 #include "admin/list_browser.h"
 
+#include <algorithm>
+
 #include "admin/dialogs.h"
 #include "admin/help_categories.h"
+#include "admin/list_settings_form.h"
+#include "admin/subscriber_table.h"
+#include "mail/list_files.h"
+#include "tui/pick_list.h"
 
 namespace orvik {
 namespace {
 
 constexpr uint8_t kBrowserFrame = 0x1F;
 constexpr uint8_t kBrowserText = 0x17;
+constexpr uint8_t kBrowserBar = 0x71;
+
+std::string GatewayDirectory(const AdminContext& context) {
+  return context.mailDir + "GATES\\" + context.gatewayName + "\\";
+}
+
+PickListSpec BrowserSpec() {
+  PickListSpec spec;
+  spec.window.top = 5;
+  spec.window.left = 13;
+  spec.window.bottom = 19;
+  spec.window.right = 67;
+  spec.window.frameAttribute = kBrowserFrame;
+  spec.window.attribute = kBrowserText;
+  spec.window.shadow = true;
+  spec.barAttribute = kBrowserBar;
+  spec.title = kBrowserTitle;
+  spec.titleAttribute = kBrowserFrame;
+  return spec;
+}
+
+void AddList(WindowKit& kit, AdminContext& context) {
+  if (context.listTable.size() >= kMaxLists) {
+    NoticeBox(kit, "There is room for no more than 100 lists");
+    return;
+  }
+  std::string entry;
+  if (ListSettingsForm(kit, context, &entry)) context.listTable.push_back(entry);
+}
+
+void DeleteList(WindowKit& kit, AdminContext& context, int selected) {
+  kit.PushHelpCategory();
+  kit.SelectHelpCategory(kHelpDeleteQuestion);
+  std::string& entry = context.listTable[selected];
+  if (ConfirmBox(kit, "Delete " + entry + "? [N,y]", 'N') == 'Y') {
+    // Whatever could not be deleted stays; the list leaves the table all the same.
+    (void)DeleteListFiles(*context.dos, GatewayDirectory(context),
+                          entry.substr(0, entry.find(' ')));
+    context.listTable.erase(context.listTable.begin() + selected);
+  }
+  kit.PopHelpCategory();
+}
 
 }  // namespace
 
-void LoadListTable(AdminContext& context) { (void)context; }
+void SortListTable(std::vector<std::string>* entries) {
+  std::stable_sort(
+      entries->begin(), entries->end(),
+      [](const std::string& a, const std::string& b) { return FoldedEntry(a) < FoldedEntry(b); });
+}
+
+void LoadListTable(AdminContext& context) {
+  context.listTable.clear();
+  std::vector<std::string> names;
+  (void)FindListNames(*context.dos, GatewayDirectory(context), &names);
+  for (const std::string& name : names) {
+    if (context.listTable.size() >= kMaxLists) break;
+    std::string description;
+    bool found = false;
+    std::vector<std::string> lines;
+    if (ReadSettingsFileLines(*context.dos, GatewayDirectory(context), name, &found, &lines).ok() &&
+        !lines.empty()) {
+      description = lines[0];
+    }
+    context.listTable.push_back(ListEntryText(name, description));
+  }
+  SortListTable(&context.listTable);
+}
 
 void RunListBrowser(WindowKit& kit, AdminContext& context) {
-  kit.SelectHelpCategory(kHelpListBrowser);
-  KeyLine(kit, context, "Esc=Exit   F1=Help");
-  WindowSpec spec;
-  spec.top = 5;
-  spec.left = 13;
-  spec.bottom = 19;
-  spec.right = 67;
-  spec.frameAttribute = kBrowserFrame;
-  spec.attribute = kBrowserText;
-  spec.shadow = true;
-  WindowStack& windows = kit.windows();
-  WindowId window = windows.Open(spec);
-  windows.SetTitle(window, kBrowserTitle, kBrowserFrame);
-  windows.WriteCentred(window, 5, "The list browser comes in the next build.", kBrowserText);
-  windows.WriteCentred(window, 7, "Gateway " + context.gatewayName + " is found and ready.",
-                       kBrowserText);
-  KeyEvent event;
-  while (kit.ReadKey(&event) && event.key != Key::kEscape) {
+  const PickListSpec spec = BrowserSpec();
+  for (;;) {
+    kit.SelectHelpCategory(kHelpListBrowser);
+    KeyLine(kit, context, "Esc=Exit   Enter=Change   Ins=Add   Del=Delete   F1=Help");
+    kit.ClearRecordedHotKey();
+    kit.SetRecordingHotKey(Key::kInsert);
+    kit.SetRecordingHotKey(Key::kDelete);
+    int selected = 0;
+    PickResult result = PickFromList(kit, spec, context.listTable, &selected);
+    kit.RemoveHotKey(Key::kInsert);
+    kit.RemoveHotKey(Key::kDelete);
+    KeyLine(kit, context, "");
+    if (result == PickResult::kLeft) break;
+    const Key hotKey = kit.recordedHotKey();
+    if (hotKey == Key::kInsert) {
+      AddList(kit, context);
+    } else if (selected < 0) {
+      continue;
+    } else if (hotKey == Key::kDelete) {
+      DeleteList(kit, context, selected);
+    } else {
+      std::string entry = context.listTable[selected];
+      if (ListSettingsForm(kit, context, &entry)) context.listTable[selected] = entry;
+    }
   }
-  windows.Close(window);
-  KeyLine(kit, context, "");
 }
 
 }  // namespace orvik

@@ -1,9 +1,13 @@
 // The list browser: the main screen, a pick list of the gateway's
-// discussion lists from which lists are added, changed and deleted; ending
-// it ends the program. It is built on the list files module; until that is
-// in, a window says that the browser comes in the next build, and Esc
-// leaves it.
+// discussion lists from which lists are added (Ins), changed (Enter) and
+// deleted with their files (Del); ending it ends the program. A list is
+// shown when it has a subscribers file; the table is read once per run,
+// sorted by the entry's text with letters folded to lower case, and after
+// that changed only here: a new list goes to the end.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "admin/admin_context.h"
 #include "tui/window_kit.h"
@@ -12,6 +16,8 @@ namespace orvik {
 
 inline constexpr char kBrowserTitle[] = "[ Discussion Lists ]";
 
+// Sorts entries by their text with A to Z folded to a to z.
+void SortListTable(std::vector<std::string>* entries);
 // Reads the lists of the gateway, while the "Please Wait" box shows.
 void LoadListTable(AdminContext& context);
 // Runs until the administrator leaves with Esc.

@@ -446,6 +446,144 @@ Status RemoveSubscriber(Dos& dos, const std::string& gatewayDir, const std::stri
   return list.Close();
 }
 
+namespace {
+
+// Where a whole-file save is written before it is renamed into place: the
+// file's name with "$" and the first two letters of its extension, a name
+// no list file has and no search for list files finds.
+std::string SavePathFor(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  return path.substr(0, dot + 1) + "$" + path.substr(dot + 1, 2);
+}
+
+Status SaveWhole(Dos& dos, const std::string& path, const std::string& text) {
+  const std::string savePath = SavePathFor(path);
+  DosFile file;
+  ORVIK_RETURN_IF_ERROR(dos.Create(savePath, &file));
+  auto write = [&]() -> Status {
+    ORVIK_RETURN_IF_ERROR(file.Write(text));
+    ORVIK_RETURN_IF_ERROR(file.Sync());
+    ORVIK_RETURN_IF_ERROR(file.Close());
+    return dos.ReplaceFile(savePath, path);
+  };
+  Status written = write();
+  if (!written.ok()) {
+    (void)file.Close();
+    (void)dos.DeleteIfExists(savePath);
+  }
+  return written;
+}
+
+std::string CrLfText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+Status RewriteSubscribers(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                          int lockWaitMs,
+                          const std::function<void(std::vector<std::string>* lines)>& edit) {
+  std::string path;
+  std::string workPath;
+  ORVIK_RETURN_IF_ERROR(ListFilePath(gatewayDir, name, ListFile::kSubscribers, &path));
+  ORVIK_RETURN_IF_ERROR(ListFilePath(gatewayDir, name, ListFile::kRemovalWork, &workPath));
+  ORVIK_RETURN_IF_ERROR(CreateIfMissing(dos, path));
+  DosFile list;
+  ORVIK_RETURN_IF_ERROR(OpenLockedListFile(dos, path, DosShare::kExclusive, lockWaitMs, &list));
+  std::vector<std::string> lines;
+  auto rewrite = [&]() -> Status {
+    ListLineReader reader;
+    reader.Start(&list);
+    for (;;) {
+      std::string line;
+      bool end = false;
+      ORVIK_RETURN_IF_ERROR(reader.Next(&line, &end));
+      if (end) break;
+      if (!IsBlankListLine(line)) lines.push_back(std::move(line));
+    }
+    edit(&lines);
+    DosFile work;
+    ORVIK_RETURN_IF_ERROR(dos.Create(workPath, &work));
+    Status written = work.Write(CrLfText(lines));
+    if (written.ok()) written = work.Sync();
+    Status closed = work.Close();
+    ORVIK_RETURN_IF_ERROR(written);
+    ORVIK_RETURN_IF_ERROR(closed);
+    return dos.ReplaceFile(workPath, path);
+  };
+  Status rewritten = rewrite();
+  if (!rewritten.ok()) (void)dos.DeleteIfExists(workPath);
+  // The lock goes only once the new list has its name.
+  Status closed = list.Close();
+  ORVIK_RETURN_IF_ERROR(rewritten);
+  return closed;
+}
+
+Status EnsureSubscribersFile(Dos& dos, const std::string& gatewayDir, const std::string& name) {
+  std::string path;
+  ORVIK_RETURN_IF_ERROR(ListFilePath(gatewayDir, name, ListFile::kSubscribers, &path));
+  return CreateIfMissing(dos, path);
+}
+
+Status ReadSettingsFileLines(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                             bool* found, std::vector<std::string>* lines) {
+  std::string path;
+  ORVIK_RETURN_IF_ERROR(ReadSettingsLines(dos, gatewayDir, name, found, &path, lines));
+  if (lines->size() > kSettingsLines) lines->resize(kSettingsLines);
+  return Status::Ok();
+}
+
+Status SaveSettingsFile(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                        const std::vector<std::string>& lines) {
+  std::string path;
+  ORVIK_RETURN_IF_ERROR(ListFilePath(gatewayDir, name, ListFile::kSettings, &path));
+  return SaveWhole(dos, path, CrLfText(lines));
+}
+
+Status SaveListAddress(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                       const std::string& address) {
+  std::string path;
+  ORVIK_RETURN_IF_ERROR(ListFilePath(gatewayDir, name, ListFile::kListAddress, &path));
+  if (address.empty()) return dos.DeleteIfExists(path);
+  return SaveWhole(dos, path, address + "\r\n");
+}
+
+Status DeleteListFiles(Dos& dos, const std::string& gatewayDir, const std::string& name) {
+  std::string settings, subscribers, history;
+  ORVIK_RETURN_IF_ERROR(ListFilePath(gatewayDir, name, ListFile::kSettings, &settings));
+  ORVIK_RETURN_IF_ERROR(ListFilePath(gatewayDir, name, ListFile::kSubscribers, &subscribers));
+  ORVIK_RETURN_IF_ERROR(HistoryDirectory(gatewayDir, name, &history));
+  Status first = dos.Delete(settings);
+  auto keep = [&first](Status status) {
+    if (first.ok()) first = status;
+  };
+  keep(dos.Delete(subscribers));
+  std::vector<DosDirEntry> entries;
+  Status searched = dos.Search(history + "*.*", 0, &entries);
+  keep(searched);
+  for (const DosDirEntry& entry : entries) keep(dos.Delete(history + entry.name));
+  keep(dos.RemoveDirectory(history.substr(0, history.size() - 1)));
+  return first;
+}
+
+Status FindListNames(Dos& dos, const std::string& gatewayDir, std::vector<std::string>* names) {
+  names->clear();
+  std::vector<DosDirEntry> entries;
+  Status searched = dos.Search(gatewayDir + "PUBLIC\\*.SUB", 0, &entries);
+  if (searched.IsNotFound()) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(searched);
+  for (const DosDirEntry& entry : entries) {
+    if (entry.attributes & kAttrDirectory) continue;
+    names->push_back(entry.name.substr(0, entry.name.find('.')));
+  }
+  return Status::Ok();
+}
+
 Status ReadListAddress(Dos& dos, const std::string& gatewayDir, const std::string& name,
                        std::string* address, bool* exists) {
   address->clear();

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +135,41 @@ Status AppendSubscriber(Dos& dos, const std::string& gatewayDir, const std::stri
 Status RemoveSubscriber(Dos& dos, const std::string& gatewayDir, const std::string& name,
                         const std::string& address, int lockWaitMs,
                         std::vector<std::string>* removed);
+
+// Reads, changes and rewrites the subscribers file as one step under its
+// exclusive lock: `edit` gets the file's lines as they are now (blank lines
+// skipped; none when the file is missing) and leaves the lines to keep, in
+// the order to write them. They are written to the work file, flushed and
+// put in place of the subscribers file by one rename, so a change another
+// program made before the lock was granted is in what `edit` sees and
+// nothing it makes later is lost.
+Status RewriteSubscribers(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                          int lockWaitMs,
+                          const std::function<void(std::vector<std::string>* lines)>& edit);
+// Makes the subscribers file when it is missing; one that is there keeps
+// what it holds.
+Status EnsureSubscribersFile(Dos& dos, const std::string& gatewayDir, const std::string& name);
+
+// The settings file's lines as written (at most seven); *found false when
+// the list has no settings file.
+Status ReadSettingsFileLines(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                             bool* found, std::vector<std::string>* lines);
+// Writes the file whole, each line ending with CR LF, under a temporary
+// name that is flushed and renamed into place, so a save cut short leaves
+// the old file whole.
+Status SaveSettingsFile(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                        const std::vector<std::string>& lines);
+// The list address as the file's one line, saved as the settings are; an
+// empty address deletes the file (a missing one is no error).
+Status SaveListAddress(Dos& dos, const std::string& gatewayDir, const std::string& name,
+                       const std::string& address);
+// Deletes the list: its settings and subscribers files and its history
+// directory with the files in it; the list address file stays. Every step
+// is tried whatever the one before it gave; the first failure is answered.
+Status DeleteListFiles(Dos& dos, const std::string& gatewayDir, const std::string& name);
+// The names of the lists that have a subscribers file, in the order the
+// directory search gives them.
+Status FindListNames(Dos& dos, const std::string& gatewayDir, std::vector<std::string>* names);
 
 // The list address file's text before its first line end; *exists false
 // (and *address empty) when the file is missing or holds no address.

@@ -43,17 +43,16 @@ TEST(OrvikadmTerminal, RunsOnTheTerminalWithItsFrameAndHelp) {
                      std::string(ORVIK_KIT_DIR) + "/ORVIKADM.EXE", {"library"}, env);
     if (!pane.started()) GTEST_SKIP() << "tmux cannot start a server here";
     ++tried;
-    ASSERT_TRUE(pane.RowBecomes(
-        23, side + std::string(30, ' ') + "Esc=Exit   F1=Help" + std::string(30, ' ') + side));
+    ASSERT_TRUE(pane.RowBecomes(23, side + std::string(11, ' ') +
+                                        "Esc=Exit   Enter=Change   Ins=Add   Del=Delete   F1=Help" +
+                                        std::string(11, ' ') + side));
     std::vector<std::string> rows = pane.Rows();
     EXPECT_EQ(rows[0], "\u250C" + Repeat(line, 12) + title + Repeat(line, 12) + "\u2510");
     EXPECT_EQ(rows[1], side + std::string(26, ' ') + "Gateway LIBRARY of host HQ" +
                            std::string(26, ' ') + side);
     EXPECT_EQ(rows[3], "\u2514" + Repeat(line, 78) + "\u2518");
     EXPECT_EQ(rows[4], Repeat(shade, 80));
-    EXPECT_EQ(rows[11], Repeat(shade, 13) + side + std::string(6, ' ') +
-                            "The list browser comes in the next build." + std::string(6, ' ') +
-                            side + Repeat(shade, 12));
+    EXPECT_EQ(rows[11], Repeat(shade, 13) + side + std::string(53, ' ') + side + Repeat(shade, 12));
 
     pane.SendKeys({"F1"});
     const std::string bottom = "\u2514" + Repeat(line, 78) + "\u2518";

@@ -1,5 +1,5 @@
 // The program on its screen: the frame of background, title and key line,
-// the window standing in for the list browser with its help, and the way
+// the list browser with its help, and the way
 // out that leaves the screen and the cursor as they were.
 #include "admin/screens.h"
 
@@ -44,13 +44,14 @@ TEST(RunScreens, DrawsTheFrameAndLeavesOnEscWithTheScreenAsItWas) {
   EXPECT_EQ(RowAttributes(shown, 4), std::string(80, '\x13'));
   EXPECT_EQ(RowText(shown, 12, 0, 12), std::string(13, '\xB0'));
   EXPECT_EQ(RowAttributes(shown, 21, 0, 79), std::string(80, '\x13'));
-  EXPECT_EQ(RowText(shown, 23),
-            Framed(std::string(30, ' ') + "Esc=Exit   F1=Help" + std::string(30, ' ')));
+  EXPECT_EQ(RowText(shown, 23), Framed(std::string(11, ' ') +
+                                       "Esc=Exit   Enter=Change   Ins=Add   Del=Delete   F1=Help" +
+                                       std::string(11, ' ')));
   EXPECT_EQ(RowAttributes(shown, 23), std::string(80, '\x31'));
-  // Where the browser will be: its window, title and colours.
+  // The browser: its window, title and colours; the gateway has no lists.
   EXPECT_EQ(RowText(shown, 5, 13, 67), "\xDA" + std::string(16, '\xC4') + "[ Discussion Lists ]" +
                                            std::string(17, '\xC4') + "\xBF");
-  EXPECT_EQ(RowText(shown, 11, 20, 60), "The list browser comes in the next build.");
+  EXPECT_EQ(RowText(shown, 11, 13, 67), "\xB3" + std::string(53, ' ') + "\xB3");
   EXPECT_EQ(RowAttributes(shown, 11, 13, 15), "\x1F\x17\x17");
   EXPECT_EQ(RowAttributes(shown, 20, 15, 69), std::string(55, '\x08'));
   EXPECT_FALSE(shown.cursorVisible);
