@@ -30,8 +30,8 @@ bool MhsIsStopped(Dos& dos, const std::string& mailDir) {
 StartupResult ChooseGateway(AdminContext* context) {
   Dos& dos = *context->dos;
   if (!context->gatewayName.empty()) {
-    if (!dos.Exists(context->mailDir + "GATES\\" + context->gatewayName +
-                    "\\PUBLIC\\LIBRARY.DAT")) {
+    if (!dos.Exists(GatewayDirectoryPath(context->mailDir, context->gatewayName) +
+                    "PUBLIC\\LIBRARY.DAT")) {
       return StartupFailure("Gateway not found:  " + context->gatewayName + "\n\a", false);
     }
     return {};

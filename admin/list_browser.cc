@@ -5,8 +5,10 @@
 #include "admin/dialogs.h"
 #include "admin/help_categories.h"
 #include "admin/list_settings_form.h"
+#include "admin/list_window.h"
 #include "admin/subscriber_table.h"
 #include "mail/list_files.h"
+#include "mail/mail_directory.h"
 #include "tui/pick_list.h"
 
 namespace orvik {
@@ -16,23 +18,8 @@ constexpr uint8_t kBrowserFrame = 0x1F;
 constexpr uint8_t kBrowserText = 0x17;
 constexpr uint8_t kBrowserBar = 0x71;
 
-std::string GatewayDirectory(const AdminContext& context) {
-  return context.mailDir + "GATES\\" + context.gatewayName + "\\";
-}
-
 PickListSpec BrowserSpec() {
-  PickListSpec spec;
-  spec.window.top = 5;
-  spec.window.left = 13;
-  spec.window.bottom = 19;
-  spec.window.right = 67;
-  spec.window.frameAttribute = kBrowserFrame;
-  spec.window.attribute = kBrowserText;
-  spec.window.shadow = true;
-  spec.barAttribute = kBrowserBar;
-  spec.title = kBrowserTitle;
-  spec.titleAttribute = kBrowserFrame;
-  return spec;
+  return ListWindowSpec({kBrowserFrame, kBrowserText, kBrowserBar}, kBrowserTitle);
 }
 
 void AddList(WindowKit& kit, AdminContext& context) {
@@ -50,7 +37,7 @@ void DeleteList(WindowKit& kit, AdminContext& context, int selected) {
   std::string& entry = context.listTable[selected];
   if (ConfirmBox(kit, "Delete " + entry + "? [N,y]", 'N') == 'Y') {
     // Whatever could not be deleted stays; the list leaves the table all the same.
-    (void)DeleteListFiles(*context.dos, GatewayDirectory(context),
+    (void)DeleteListFiles(*context.dos, GatewayDirectoryPath(context.mailDir, context.gatewayName),
                           entry.substr(0, entry.find(' ')));
     context.listTable.erase(context.listTable.begin() + selected);
   }
@@ -68,13 +55,17 @@ void SortListTable(std::vector<std::string>* entries) {
 void LoadListTable(AdminContext& context) {
   context.listTable.clear();
   std::vector<std::string> names;
-  (void)FindListNames(*context.dos, GatewayDirectory(context), &names);
+  (void)FindListNames(*context.dos, GatewayDirectoryPath(context.mailDir, context.gatewayName),
+                      &names);
   for (const std::string& name : names) {
     if (context.listTable.size() >= kMaxLists) break;
     std::string description;
     bool found = false;
     std::vector<std::string> lines;
-    if (ReadSettingsFileLines(*context.dos, GatewayDirectory(context), name, &found, &lines).ok() &&
+    if (ReadSettingsFileLines(*context.dos,
+                              GatewayDirectoryPath(context.mailDir, context.gatewayName), name,
+                              &found, &lines)
+            .ok() &&
         !lines.empty()) {
       description = lines[0];
     }

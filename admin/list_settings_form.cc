@@ -10,6 +10,7 @@
 #include "admin/subscriber_table.h"
 #include "common/text.h"
 #include "mail/list_files.h"
+#include "mail/mail_directory.h"
 #include "tui/form.h"
 
 namespace orvik {
@@ -18,10 +19,6 @@ namespace {
 constexpr uint8_t kFormAttribute = 0x1F;
 constexpr FormColours kFieldColours{0x17, 0x71};
 constexpr int kFieldColumn = 17;
-
-std::string GatewayDirectory(const AdminContext& context) {
-  return context.mailDir + "GATES\\" + context.gatewayName + "\\";
-}
 
 std::string TrimmedRight(const std::string& text) {
   size_t end = text.find_last_not_of(' ');
@@ -143,7 +140,7 @@ bool ShowForm(WindowKit& kit, ListFormValues* values, bool newList) {
 // not be written.
 bool SaveList(WindowKit& kit, AdminContext& context, const ListFormValues& values, WindowId wait) {
   Dos& dos = *context.dos;
-  const std::string gatewayDir = GatewayDirectory(context);
+  const std::string gatewayDir = GatewayDirectoryPath(context.mailDir, context.gatewayName);
   auto failed = [&](ListFile file) {
     std::string path;
     (void)ListFilePath(gatewayDir, values.name, file, &path);
@@ -203,7 +200,7 @@ ListFormValues ReadListFormValues(const AdminContext& context, const std::string
   values.name = name;
   bool found = false;
   std::vector<std::string> lines;
-  const std::string gatewayDir = GatewayDirectory(context);
+  const std::string gatewayDir = GatewayDirectoryPath(context.mailDir, context.gatewayName);
   if (ReadSettingsFileLines(*context.dos, gatewayDir, name, &found, &lines).ok() && found) {
     values.description = LineOr(lines, 0, "");
     values.administrator = LineOr(lines, 1, "");
@@ -251,8 +248,9 @@ bool ListSettingsForm(WindowKit& kit, AdminContext& context, std::string* entry)
     if (newList) {
       bool found = false;
       std::vector<std::string> lines;
-      if (ReadSettingsFileLines(*context.dos, GatewayDirectory(context), values.name, &found,
-                                &lines)
+      if (ReadSettingsFileLines(*context.dos,
+                                GatewayDirectoryPath(context.mailDir, context.gatewayName),
+                                values.name, &found, &lines)
               .ok() &&
           found) {
         ClosePleaseWaitBox(kit, wait);

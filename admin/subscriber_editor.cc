@@ -2,8 +2,10 @@
 
 #include "admin/dialogs.h"
 #include "admin/help_categories.h"
+#include "admin/list_window.h"
 #include "admin/subscriber_table.h"
 #include "mail/list_files.h"
+#include "mail/mail_directory.h"
 #include "tui/pick_list.h"
 #include "tui/text_input.h"
 
@@ -16,23 +18,8 @@ constexpr uint8_t kListBar = 0x74;
 constexpr uint8_t kAddUserAttribute = 0x2F;
 constexpr size_t kMaxAddressLength = 255;
 
-std::string GatewayDirectory(const AdminContext& context) {
-  return context.mailDir + "GATES\\" + context.gatewayName + "\\";
-}
-
 PickListSpec SubscriberListSpec() {
-  PickListSpec spec;
-  spec.window.top = 5;
-  spec.window.left = 13;
-  spec.window.bottom = 19;
-  spec.window.right = 67;
-  spec.window.frameAttribute = kListFrame;
-  spec.window.attribute = kListText;
-  spec.window.shadow = true;
-  spec.barAttribute = kListBar;
-  spec.title = kSubscribersTitle;
-  spec.titleAttribute = kListFrame;
-  return spec;
+  return ListWindowSpec({kListFrame, kListText, kListBar}, kSubscribersTitle);
 }
 
 // Reads an address and puts it in the table; true when it added one.
@@ -86,12 +73,13 @@ void AskToSave(WindowKit& kit, AdminContext& context, SubscriberTable* table) {
   if (answer == 'Y') {
     if (!table->loadFailed.empty()) {
       failure = "Not saved: the subscribers could not be read";
-    } else if (!SaveSubscribers(*context.dos, GatewayDirectory(context), context.currentListName,
-                                context.defaultHost, table)
+    } else if (!SaveSubscribers(*context.dos,
+                                GatewayDirectoryPath(context.mailDir, context.gatewayName),
+                                context.currentListName, context.defaultHost, table)
                     .ok()) {
       std::string path;
-      (void)ListFilePath(GatewayDirectory(context), context.currentListName, ListFile::kSubscribers,
-                         &path);
+      (void)ListFilePath(GatewayDirectoryPath(context.mailDir, context.gatewayName),
+                         context.currentListName, ListFile::kSubscribers, &path);
       failure = "Error creating " + path;
     }
   }
@@ -108,8 +96,9 @@ void RunSubscriberEditor(WindowKit& kit, AdminContext& context,
   bool changed = false;
   SubscriberTable table;
   WindowId wait = OpenPleaseWaitBox(kit);
-  Status loaded = LoadSubscribers(*context.dos, GatewayDirectory(context), context.currentListName,
-                                  context.defaultHost, &table);
+  Status loaded =
+      LoadSubscribers(*context.dos, GatewayDirectoryPath(context.mailDir, context.gatewayName),
+                      context.currentListName, context.defaultHost, &table);
   ClosePleaseWaitBox(kit, wait);
   if (!loaded.ok()) NoticeBox(kit, "The subscribers could not be read");
 

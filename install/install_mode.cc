@@ -25,7 +25,7 @@ void TakeNamedGateway(const std::vector<std::string>& args, InstallRun* run) {
   if (args.empty() || args[0].size() > kMaxGatewayNameLength) return;
   std::string name = args[0].substr(0, args[0].find_first_of(" \t"));
   if (name.empty()) return;
-  if (run->dos->Exists(run->mailDir + "GATES\\" + name + "\\PUBLIC\\LIBRARY.DAT")) {
+  if (run->dos->Exists(GatewayDirectoryPath(run->mailDir, name) + "PUBLIC\\LIBRARY.DAT")) {
     run->gatewayName = name;
     return;
   }

@@ -68,4 +68,8 @@ bool IsSupportedMhsVersion(char letter) {
   return letter == 'A' || letter == 'B' || letter == 'F' || letter == 'G';
 }
 
+std::string GatewayDirectoryPath(const std::string& mailDir, const std::string& gatewayName) {
+  return mailDir + "GATES\\" + gatewayName + "\\";
+}
+
 }  // namespace orvik

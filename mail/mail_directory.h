@@ -44,6 +44,10 @@ void NormalizeNetPath(std::string* path, const NetWare* netware);
 Status ResolveMailDirectory(const Environment& environment, const NetWare* netware,
                             std::string* mailDir);
 
+// mailDir + "GATES\" + gatewayName + "\": a gateway's directory (mailDir
+// ends with a backslash).
+std::string GatewayDirectoryPath(const std::string& mailDir, const std::string& gatewayName);
+
 // The first entry of mailDir "GATES\*." (in directory search order) that
 // holds "PUBLIC\LIBRARY.DAT"; false when there is none, also when GATES is
 // missing or cannot be searched.
