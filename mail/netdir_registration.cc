@@ -1,6 +1,7 @@
 #include "mail/netdir_registration.h"
 
 #include "common/text.h"
+#include "common/whole_file.h"
 #include "mail/table_rewrite.h"
 
 namespace orvik {
@@ -51,6 +52,20 @@ void AddQueueRecord(Dos& dos, const std::string& mailDir, const std::string& hos
   }
 }
 
+// A run that added the host and was ended before its queue record leaves
+// the table with the host, its backup without it, and the queue silent: the
+// record is still owed. Any other table (the host there before the last
+// rewrite, or no backup) owes nothing.
+bool QueueRecordOwed(Dos& dos, const std::string& mailDir, const std::string& hostName) {
+  std::string backup, queue;
+  if (!ReadWholeFile(dos, PublicDir(mailDir) + "\\" + kTableBackupName, &backup).ok() ||
+      backup.size() < kNetDirRecordSize ||
+      !ReadWholeFile(dos, ManagerQueuePath(mailDir), &queue).ok()) {
+    return false;
+  }
+  return IsAdded(PlaceHostRecord(&backup, hostName, "")) && !ManagerQueueAnnounces(queue, hostName);
+}
+
 }  // namespace
 
 Status AddDirectoryHost(Dos& dos, const std::string& mailDir, std::string* hostName,
@@ -66,7 +81,9 @@ Status AddDirectoryHost(Dos& dos, const std::string& mailDir, std::string* hostN
         registration->placement = PlaceHostRecord(bytes, *hostName, description);
         return Status::Ok();
       }));
-  if (IsAdded(registration->placement)) AddQueueRecord(dos, mailDir, *hostName, registration);
+  if (IsAdded(registration->placement) || QueueRecordOwed(dos, mailDir, *hostName)) {
+    AddQueueRecord(dos, mailDir, *hostName, registration);
+  }
   return Status::Ok();
 }
 

@@ -43,7 +43,9 @@ struct GatewayRegistration {
 // "\"), *hostName upper-cased first, and when the host was added, its
 // record into the queue. Returns the failure to open the table
 // (tableOpened false) or to read or rewrite it (the table then as it
-// was); a queue that takes no record is only noted.
+// was); a queue that takes no record is only noted. A host already in the
+// table gets its queue record too when the run that added it ended before
+// writing one (NETDIR.BAK without the host, no record for it in the queue).
 Status AddDirectoryHost(Dos& dos, const std::string& mailDir, std::string* hostName,
                         const std::string& description, HostRegistration* registration);
 

@@ -224,6 +224,20 @@ Status AddManagerQueueRecord(std::string* queue, const std::string& hostName) {
   return Status::Ok();
 }
 
+bool ManagerQueueAnnounces(std::string_view queue, const std::string& hostName) {
+  if (queue.size() < kManagerQueueHeaderSize) return false;
+  const size_t size = ManagerQueueRecordSize(queue);
+  const uint16_t count = ManagerQueueCount(queue);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = kManagerQueueHeaderSize + i * size;
+    if (at + size > queue.size()) break;
+    if (EqualsIgnoreCase(GetField(queue.substr(at, size), kQueueRecordHost), hostName)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 Status ReadLocalHostRecord(Dos& dos, const std::string& mailDir, LocalHostRecord* host) {
   DosFile file;
   ORVIK_RETURN_IF_ERROR(

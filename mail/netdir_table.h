@@ -160,6 +160,8 @@ std::string BuildManagerQueueRecord(const std::string& hostName, uint16_t count)
 // of that number, the queue growing with zeros up to it where it is shorter.
 // kCorrupt, with the queue untouched, when it is shorter than its header.
 Status AddManagerQueueRecord(std::string* queue, const std::string& hostName);
+// Whether one of the queue's records announces hostName (case ignored).
+bool ManagerQueueAnnounces(std::string_view queue, const std::string& hostName);
 
 // Reads the first record of the table in mailDir. kCorrupt when the file is
 // shorter than one record.
