@@ -14,9 +14,9 @@
 namespace orvik::testing {
 namespace {
 
-// Waits up to ten seconds for a row of the pane that holds `text`.
+// Waits up to thirty seconds for a row of the pane that holds `text`.
 bool Shows(TmuxSession& pane, const std::string& text) {
-  for (int tries = 0; tries < 200; ++tries) {
+  for (int tries = 0; tries < 600; ++tries) {
     for (const std::string& row : pane.Rows()) {
       if (row.find(text) != std::string::npos) return true;
     }

@@ -192,7 +192,7 @@ class TmuxPane {
   }
   template <typename Condition>
   static bool WaitFor(Condition condition) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 1500; ++i) {
       if (condition()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -203,7 +203,7 @@ class TmuxPane {
     Tmux({"display-message", "-p", format}, &text);
     return RightTrimmed(text.substr(0, text.find('\n')));
   }
-  // Waits (up to ten seconds) until the row reads `expected`.
+  // Waits (up to thirty seconds) until the row reads `expected`.
   bool RowBecomes(int row, const std::string& expected) {
     if (WaitFor([&] { return Row(row) == expected; })) return true;
     ADD_FAILURE() << "row " << row << " is \"" << Row(row) << "\", not \"" << expected << "\"";

@@ -45,7 +45,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 template <typename Condition>
 bool WaitFor(Condition condition) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -32,10 +32,11 @@ class TmuxSession {
 
   // The pane's rows (0 to 24) as UTF-8 text without trailing blanks.
   std::vector<std::string> Rows();
-  // Waits up to ten seconds until the row reads `expected`; says what it
+  // Waits up to thirty seconds (a loaded machine runs a sanitized program
+  // slowly) until the row reads `expected`; says what it
   // read instead when it does not.
   bool RowBecomes(int row, const std::string& expected);
-  // Waits up to ten seconds for the program to end; its exit status.
+  // Waits up to thirty seconds for the program to end; its exit status.
   bool WaitForExit(int* exitStatus);
   // A tmux format ("#{alternate_on}") of the pane.
   std::string Format(const std::string& format);
