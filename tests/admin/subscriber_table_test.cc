@@ -155,6 +155,30 @@ TEST_F(SubscriberFiles, SaveWhileTheGatewayAppendsKeepsEveryAddress) {
   }
 }
 
+// The real gateway answers a SUBSCRIBE between the editor's load and its
+// save: both the new subscriber and the editor's addition are in the file.
+TEST_F(SubscriberFiles, SaveKeepsWhomTheGatewaySubscribedMeanwhile) {
+  tree_.InstallKitFiles();
+  tree_.WriteGatewayFile("PUBLIC/SALES.CFG",
+                         "Sales people\r\nadmin @ HQ\r\nN\r\n50\r\nY\r\nY\r\nY\r\n");
+  WriteSubscribers("admin @ HQ\r\n");
+  SubscriberTable table;
+  ASSERT_TRUE(Load(&table).ok());
+  tree_.QueueMessage("MSG1", {"From: pat @ sales", "To: LIBRARY @ HQ", "Subject: SUBSCRIBE:SALES"},
+                     "");
+  const testing::ProgramResult run = tree_.RunGateway();
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  ASSERT_NE(Subscribers().find("pat @ sales"), std::string::npos) << Subscribers();
+  table.entries.push_back("a @ Z");
+  ASSERT_TRUE(Save(&table).ok());
+  SubscriberTable after;
+  ASSERT_TRUE(Load(&after).ok());
+  EXPECT_EQ(after.entries.size(), 3u);
+  for (const char* entry : {"admin @ HQ", "pat @ sales", "a @ Z"}) {
+    EXPECT_TRUE(HoldsEntry(after, entry)) << entry << "\n" << Subscribers();
+  }
+}
+
 TEST_F(SubscriberFiles, AfterAFailedLoadTheTableIsNotSaved) {
   // A directory where the subscribers file should be cannot be read.
   tree_.WriteGatewayFile("PUBLIC/SALES.SUB/X", "");
