@@ -144,26 +144,33 @@ std::string WithoutTrailingBackslash(std::string dosDir) {
 
 }  // namespace
 
-Status Dos::SyncFileSystemOf(const std::string& dosDir) {
+template <typename Use>
+Status Dos::WithOpenDirectory(const std::string& dosDir, Use use) {
   const std::string dir = WithoutTrailingBackslash(dosDir);
   std::string hostDir;
   ORVIK_RETURN_IF_ERROR(ResolveWhere(dir, &hostDir));
   int fd = -1;
   ORVIK_RETURN_IF_ERROR(DosError(fs_.Open(hostDir, kOpenRead | kOpenDirectory, &fd), dir));
-  Status synced = DosError(fs_.SyncFileSystem(fd), dir);
+  Status used = DosError(use(fd), dir);
   Status closed = DosError(fs_.Close(fd), dir);
-  return synced.ok() ? closed : synced;
+  return used.ok() ? closed : used;
+}
+
+Status Dos::SyncFileSystemOf(const std::string& dosDir) {
+  return WithOpenDirectory(dosDir, [this](int fd) { return fs_.SyncFileSystem(fd); });
 }
 
 Status Dos::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {
-  const std::string dir = WithoutTrailingBackslash(dosDir);
-  std::string hostDir;
-  ORVIK_RETURN_IF_ERROR(ResolveWhere(dir, &hostDir));
-  int fd = -1;
-  ORVIK_RETURN_IF_ERROR(DosError(fs_.Open(hostDir, kOpenRead | kOpenDirectory, &fd), dir));
-  Status measured = DosError(fs_.FreeSpace(fd, bytes), dir);
-  Status closed = DosError(fs_.Close(fd), dir);
-  return measured.ok() ? closed : measured;
+  return WithOpenDirectory(dosDir, [this, bytes](int fd) { return fs_.FreeSpace(fd, bytes); });
+}
+
+Status Dos::LocateRenameSource(const std::string& from, std::string* absolute,
+                               std::string* hostPath, HostFileInfo* info) const {
+  Location where;
+  ORVIK_RETURN_IF_ERROR(Locate(from, &where));
+  *absolute = DosPathOf(where);
+  if (where.names.empty()) return Denied(*absolute);
+  return ResolveNames(where, where.names.size(), Need::kStatus, hostPath, info);
 }
 
 Status Dos::DeleteIfExists(const std::string& dosPath) {
@@ -172,13 +179,9 @@ Status Dos::DeleteIfExists(const std::string& dosPath) {
 }
 
 Status Dos::Rename(const std::string& from, const std::string& to) {
-  Location where;
-  ORVIK_RETURN_IF_ERROR(Locate(from, &where));
-  std::string fromAbsolute = DosPathOf(where);
-  if (where.names.empty()) return Denied(fromAbsolute);
-  std::string fromHost;
+  std::string fromAbsolute, fromHost;
   HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), Need::kStatus, &fromHost, &info));
+  ORVIK_RETURN_IF_ERROR(LocateRenameSource(from, &fromAbsolute, &fromHost, &info));
   std::string toHost, toAbsolute;
   bool exists;
   HostFileInfo toInfo;
@@ -194,13 +197,9 @@ Status Dos::Rename(const std::string& from, const std::string& to) {
 }
 
 Status Dos::ReplaceFile(const std::string& from, const std::string& to) {
-  Location where;
-  ORVIK_RETURN_IF_ERROR(Locate(from, &where));
-  std::string fromAbsolute = DosPathOf(where);
-  if (where.names.empty()) return Denied(fromAbsolute);
-  std::string fromHost;
+  std::string fromAbsolute, fromHost;
   HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), Need::kStatus, &fromHost, &info));
+  ORVIK_RETURN_IF_ERROR(LocateRenameSource(from, &fromAbsolute, &fromHost, &info));
   if (!info.isRegular) return Denied(fromAbsolute);
   std::string toHost, toAbsolute;
   bool exists;

@@ -272,6 +272,14 @@ class Dos {
   // With Need::kKind only info->isDirectory is set.
   Status ResolveNames(const Location& where, size_t count, Need need, std::string* hostPath,
                       HostFileInfo* info) const;
+  // The source of a rename: it must exist and be something a name can be
+  // taken from (not a drive's root).
+  Status LocateRenameSource(const std::string& from, std::string* absolute, std::string* hostPath,
+                            HostFileInfo* info) const;
+  // Opens the directory dosDir for `use(fd)` and closes it again; errors
+  // name the directory.
+  template <typename Use>
+  Status WithOpenDirectory(const std::string& dosDir, Use use);
   // Resolve, for a caller that wants only where the entry is.
   Status ResolveWhere(const std::string& dosPath, std::string* hostPath) const;
   // Host path of the existing directory `where` names; "path not found"

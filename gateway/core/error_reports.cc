@@ -24,9 +24,7 @@ Status SendReadReceipt(Gateway& gateway) {
   const GatewaySetup& setup = gateway.setup;
   const InboundMessage& message = gateway.message;
   // The message itself is refused later, with its log entry.
-  if (!IsUsableReplyAddress(message.replyAddress) || IsOnGatewayHost(setup, message.replyAddress)) {
-    return Status::Ok();
-  }
+  if (!MayWriteTo(setup, message.replyAddress)) return Status::Ok();
   ORVIK_RETURN_IF_ERROR(
       ShowStatus(gateway, "Sending Registered Mail Receipt to " + message.replyAddress));
   Answer answer;

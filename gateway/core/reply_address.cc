@@ -35,6 +35,10 @@ bool IsOnGatewayHost(const GatewaySetup& setup, std::string_view address) {
   return EqualsIgnoreCase(host, setup.gatewayName);
 }
 
+bool MayWriteTo(const GatewaySetup& setup, std::string_view address) {
+  return IsUsableReplyAddress(address) && !IsOnGatewayHost(setup, address);
+}
+
 bool IsUsableReplyAddress(std::string_view address) {
   if (address.find('@') == std::string_view::npos) return false;
   std::string user;

@@ -20,4 +20,8 @@ bool IsOnGatewayHost(const GatewaySetup& setup, std::string_view address);
 // or a drive colon.
 bool IsUsableReplyAddress(std::string_view address);
 
+// The gateway may write to the address: it is usable and not on the
+// gateway's own host.
+bool MayWriteTo(const GatewaySetup& setup, std::string_view address);
+
 }  // namespace orvik

@@ -55,7 +55,7 @@ std::string ListAdministrator(const Gateway& gateway, const ListSettings& list) 
 }
 
 bool MaySendTo(const Gateway& gateway, const std::string& address) {
-  return IsUsableReplyAddress(address) && !IsOnGatewayHost(gateway.setup, address) &&
+  return MayWriteTo(gateway.setup, address) &&
          !EqualsIgnoreCase(WrittenForm(address), WrittenForm(gateway.message.ownAddress));
 }
 
