@@ -186,15 +186,8 @@ Status FindHeaderFields(Gateway& gateway) {
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Reading message"));
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Finding information in message"));
   m.subject = Value(header, "SUBJECT:");
-  const std::string upper = UpperCase(header);
-  for (size_t at = upper.find("ATTACHMENT:"); at != std::string::npos;
-       at = upper.find("ATTACHMENT:", at + 1)) {
-    char before = at == 0 ? '\0' : upper[at - 1];
-    if (before == '\n' || (before >= '1' && before <= '8')) {
-      m.attachmentFile = Value(header.substr(at), "ATTACHMENT:");
-      m.attachmentName = Value(header, "ATTACHMENT-NAME:");
-      break;
-    }
+  if (FindAttachmentFile(header, &m.attachmentFile)) {
+    m.attachmentName = Value(header, "ATTACHMENT-NAME:");
   }
 
   m.errorReportText = Value(header, "ERROR-REPORT:");
@@ -207,6 +200,19 @@ Status FindHeaderFields(Gateway& gateway) {
 }
 
 }  // namespace
+
+bool FindAttachmentFile(const std::string& header, std::string* file) {
+  const std::string upper = UpperCase(header);
+  for (size_t at = upper.find("ATTACHMENT:"); at != std::string::npos;
+       at = upper.find("ATTACHMENT:", at + 1)) {
+    const char before = at == 0 ? '\0' : upper[at - 1];
+    if (before == '\n' || (before >= '1' && before <= '8')) {
+      *file = Value(header.substr(at), "ATTACHMENT:");
+      return true;
+    }
+  }
+  return false;
+}
 
 int LeadingNumber(const std::string& text) {
   std::string s = Trim(text);

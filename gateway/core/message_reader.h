@@ -35,6 +35,11 @@ Status DecideMessage(Gateway& gateway, MessageHandler& handler, Disposition* dis
 // the address is on the gateway's own host).
 Status RefuseUndeliverableReply(Gateway& gateway, bool* refused, Disposition* disposition);
 
+// The attachment line of a header: the first "Attachment:" at the start of
+// a line (or after a digit 1 to 8, as numbered attachment lines have it);
+// *file receives its value. False when there is none.
+bool FindAttachmentFile(const std::string& header, std::string* file);
+
 // The number a text starts with (blanks trimmed; an optional sign, digits
 // and a decimal part), rounded to an integer; 0 when it starts otherwise.
 int LeadingNumber(const std::string& text);

@@ -204,8 +204,8 @@ class RunCycle {
     if (file.Read(head.data(), head.size(), &got).ok()) {
       head.resize(got);
       const size_t end = HeaderEnd(head);
-      const std::string parcel =
-          HeaderTextValue(head.substr(0, end == std::string::npos ? got : end), "ATTACHMENT:");
+      std::string parcel;
+      (void)FindAttachmentFile(head.substr(0, end == std::string::npos ? got : end), &parcel);
       std::string hostPath;
       HostFileInfo info;
       if (IsParcelName(parcel) &&
