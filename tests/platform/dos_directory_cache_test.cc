@@ -16,68 +16,26 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "tests/platform/dos_fixture.h"
+#include "tests/support/gateway_harness.h"
 
 namespace orvik {
 namespace {
 
 // Passes every call on, counting stats and directory reads.
-class CountingFileSystem : public FileSystem {
+class CountingFileSystem : public testing::SwitchableFileSystem {
  public:
-  explicit CountingFileSystem(FileSystem* base) : base_(base) {}
+  explicit CountingFileSystem(FileSystem* base) : SwitchableFileSystem(base) {}
   int stats = 0;
   int listings = 0;
 
   Status Stat(const std::string& path, HostFileInfo* info) override {
     ++stats;
-    return base_->Stat(path, info);
+    return SwitchableFileSystem::Stat(path, info);
   }
   Status ListDirectory(const std::string& path, std::vector<HostDirEntry>* entries) override {
     ++listings;
-    return base_->ListDirectory(path, entries);
+    return SwitchableFileSystem::ListDirectory(path, entries);
   }
-
-  Status Open(const std::string& path, unsigned flags, int* fd) override {
-    return base_->Open(path, flags, fd);
-  }
-  Status Read(int fd, void* buffer, size_t n, size_t* got) override {
-    return base_->Read(fd, buffer, n, got);
-  }
-  Status Write(int fd, const void* data, size_t n) override { return base_->Write(fd, data, n); }
-  Status Seek(int fd, int64_t offset, int whence, uint64_t* position) override {
-    return base_->Seek(fd, offset, whence, position);
-  }
-  Status Truncate(int fd, uint64_t size) override { return base_->Truncate(fd, size); }
-  Status Sync(int fd) override { return base_->Sync(fd); }
-  Status SyncFileSystem(int fd) override { return base_->SyncFileSystem(fd); }
-  Status FreeSpace(int fd, uint64_t* bytes) override { return base_->FreeSpace(fd, bytes); }
-  Status Close(int fd) override { return base_->Close(fd); }
-  Status Lock(int fd, LockMode mode) override { return base_->Lock(fd, mode); }
-  Status FileStat(int fd, HostFileInfo* info) override { return base_->FileStat(fd, info); }
-  Status Rename(const std::string& from, const std::string& to) override {
-    return base_->Rename(from, to);
-  }
-  Status RenameNoReplace(const std::string& from, const std::string& to) override {
-    return base_->RenameNoReplace(from, to);
-  }
-  Status Unlink(const std::string& path) override { return base_->Unlink(path); }
-  Status MakeDirectory(const std::string& path) override { return base_->MakeDirectory(path); }
-  Status RemoveDirectory(const std::string& path) override { return base_->RemoveDirectory(path); }
-  Status SetMode(const std::string& path, uint32_t mode) override {
-    return base_->SetMode(path, mode);
-  }
-  Status SetModifiedTime(const std::string& path, int64_t seconds) override {
-    return base_->SetModifiedTime(path, seconds);
-  }
-  Status GetXattr(const std::string& path, const std::string& name, std::string* value) override {
-    return base_->GetXattr(path, name, value);
-  }
-  Status SetXattr(const std::string& path, const std::string& name,
-                  const std::string& value) override {
-    return base_->SetXattr(path, name, value);
-  }
-
- private:
-  FileSystem* base_;
 };
 
 std::string Said(const Status& s) {
