@@ -119,55 +119,52 @@ int Spawn(orvik::SpawnRequest request) {
   return exitStatus;
 }
 
-void BM_GatewayZip(benchmark::State& state) {
+// Times `request` over a freshly queued tree, once per iteration; `done`,
+// untimed, says whether the run did its work.
+void TimeRuns(benchmark::State& state, const orvik::SpawnRequest& request, const char* failure,
+              bool (*done)(const Tree&) = nullptr) {
   const Tree& tree = TheTree();
   for (auto _ : state) {
     state.PauseTiming();
     tree.Reset();
     state.ResumeTiming();
-    orvik::SpawnRequest request;
-    request.program = std::string(ORVIK_BIN_DIR) + "/orvikgw";
-    request.argv = {"F:\\MHS\\MAIL\\GATES\\LIBRARY\\"};
-    request.environment = {"ORVIK_DRIVES=F=" + tree.root().string(),
-                           "ORVIK_NOW=12-21-1994 16:20:05", "ORVIK_HEADLESS=1",
-                           "PATH=" + std::string(ORVIK_BIN_DIR) + ":/usr/bin:/bin"};
-    if (Spawn(request) != 0) state.SkipWithError("orvikgw failed");
-    state.PauseTiming();
-    if (tree.Count("IN") != 1 || tree.Count("IPARCEL") != 1) {
-      state.SkipWithError("the request was not answered with an archive");
+    if (Spawn(request) != 0) state.SkipWithError(failure);
+    if (done != nullptr) {
+      state.PauseTiming();
+      if (!done(tree)) state.SkipWithError("the request was not answered with an archive");
+      state.ResumeTiming();
     }
-    state.ResumeTiming();
   }
+}
+
+void BM_GatewayZip(benchmark::State& state) {
+  orvik::SpawnRequest request;
+  request.program = std::string(ORVIK_BIN_DIR) + "/orvikgw";
+  request.argv = {"F:\\MHS\\MAIL\\GATES\\LIBRARY\\"};
+  request.environment = {"ORVIK_DRIVES=F=" + TheTree().root().string(),
+                         "ORVIK_NOW=12-21-1994 16:20:05", "ORVIK_HEADLESS=1",
+                         "PATH=" + std::string(ORVIK_BIN_DIR) + ":/usr/bin:/bin"};
+  TimeRuns(state, request, "orvikgw failed",
+           [](const Tree& tree) { return tree.Count("IN") == 1 && tree.Count("IPARCEL") == 1; });
 }
 
 void BM_Pkzip(benchmark::State& state) {
   const Tree& tree = TheTree();
-  for (auto _ : state) {
-    state.PauseTiming();
-    tree.Reset();
-    state.ResumeTiming();
-    orvik::SpawnRequest request;
-    request.program = std::string(ORVIK_BIN_DIR) + "/pkzip";
-    request.argv = {(tree.root() / "OUT/ARCHIVE.ZIP").string(),
-                    (tree.root() / "LIB/*.TXT").string()};
-    if (Spawn(request) != 0) state.SkipWithError("pkzip failed");
-  }
+  orvik::SpawnRequest request;
+  request.program = std::string(ORVIK_BIN_DIR) + "/pkzip";
+  request.argv = {(tree.root() / "OUT/ARCHIVE.ZIP").string(), (tree.root() / "LIB/*.TXT").string()};
+  TimeRuns(state, request, "pkzip failed");
 }
 
 // The floor: the same files, named one by one as a shell's glob would.
 void BM_DebianZip(benchmark::State& state) {
   const Tree& tree = TheTree();
-  for (auto _ : state) {
-    state.PauseTiming();
-    tree.Reset();
-    state.ResumeTiming();
-    orvik::SpawnRequest request;
-    request.program = "/usr/bin/zip";
-    request.argv = {"-q", (tree.root() / "OUT/ARCHIVE.ZIP").string()};
-    request.argv.insert(request.argv.end(), tree.names().begin(), tree.names().end());
-    request.workingDirectory = (tree.root() / "LIB").string();
-    if (Spawn(request) != 0) state.SkipWithError("zip failed");
-  }
+  orvik::SpawnRequest request;
+  request.program = "/usr/bin/zip";
+  request.argv = {"-q", (tree.root() / "OUT/ARCHIVE.ZIP").string()};
+  request.argv.insert(request.argv.end(), tree.names().begin(), tree.names().end());
+  request.workingDirectory = (tree.root() / "LIB").string();
+  TimeRuns(state, request, "zip failed");
 }
 
 BENCHMARK(BM_GatewayZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);

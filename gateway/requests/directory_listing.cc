@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view kSizeMask = "############,";
 constexpr std::string_view kCountMask = "#########,";
-constexpr uint8_t kEveryEntry = kAttrHidden | kAttrSystem | kAttrDirectory;
 
 struct AttributeField {
   uint8_t bit;
@@ -76,15 +75,7 @@ Status WriteDirectoryListing(Gateway& gateway, const std::string& specification,
       ShowStatus(gateway, "  Producing Directory of " + UpperCase(Trim(specification))));
   const std::string pattern = LibraryPath(gateway.setup, RequestTarget(specification));
   std::vector<DosDirEntry> entries;
-  if (!pattern.empty()) {
-    Status searched = dos.Search(pattern, kEveryEntry, &entries);
-    // No such directory, or a name no DOS program could give: nothing is there.
-    if (searched.IsNotFound() || searched.code() == StatusCode::kInvalidArgument) {
-      entries.clear();
-    } else {
-      ORVIK_RETURN_IF_ERROR(searched);
-    }
-  }
+  if (!pattern.empty()) ORVIK_RETURN_IF_ERROR(FindTargetEntries(dos, pattern, &entries));
   std::string text;
   for (const std::string& line :
        DirectoryListingLines(gateway.platform.clock->Now(), specification, entries)) {

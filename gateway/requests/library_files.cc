@@ -16,11 +16,6 @@ bool HasDrive(std::string_view path) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// No such entry, or a name no DOS program could give: nothing is there.
-bool IsAbsence(const Status& status) {
-  return status.IsNotFound() || status.code() == StatusCode::kInvalidArgument;
-}
-
 }  // namespace
 
 std::string LibraryPath(const GatewaySetup& setup, std::string_view path) {
@@ -41,14 +36,23 @@ bool HasWildcards(std::string_view path) {
   return path.find_first_of("*?") != std::string_view::npos;
 }
 
+Status FindTargetEntries(const Dos& dos, const std::string& dosPath,
+                         std::vector<DosDirEntry>* entries) {
+  Status searched = dos.Search(dosPath, kEveryEntry, entries);
+  // No such entry, or a name no DOS program could give: nothing is there.
+  if (searched.IsNotFound() || searched.code() == StatusCode::kInvalidArgument) {
+    entries->clear();
+    return Status::Ok();
+  }
+  return searched;
+}
+
 Status TargetExists(const Dos& dos, const std::string& dosPath, bool* exists) {
   *exists = false;
   if (dosPath.empty()) return Status::Ok();
   if (!HasWildcards(dosPath)) return dos.Lookup(dosPath, exists);
   std::vector<DosDirEntry> entries;
-  Status searched = dos.Search(dosPath, kEveryEntry, &entries);
-  if (IsAbsence(searched)) return Status::Ok();
-  ORVIK_RETURN_IF_ERROR(searched);
+  ORVIK_RETURN_IF_ERROR(FindTargetEntries(dos, dosPath, &entries));
   *exists = !entries.empty();
   return Status::Ok();
 }
@@ -73,9 +77,7 @@ Status TotalSizeOf(const Dos& dos, const std::string& dosPath, uint64_t* bytes) 
   *bytes = 0;
   if (dosPath.empty()) return Status::Ok();
   std::vector<DosDirEntry> entries;
-  Status searched = dos.Search(dosPath, kEveryEntry, &entries);
-  if (IsAbsence(searched)) return Status::Ok();
-  ORVIK_RETURN_IF_ERROR(searched);
+  ORVIK_RETURN_IF_ERROR(FindTargetEntries(dos, dosPath, &entries));
   for (const DosDirEntry& entry : entries) *bytes += entry.size;
   return Status::Ok();
 }

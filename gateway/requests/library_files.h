@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/gateway_setup.h"
@@ -20,6 +21,11 @@ namespace orvik {
 std::string LibraryPath(const GatewaySetup& setup, std::string_view path);
 
 bool HasWildcards(std::string_view path);
+// The entries that match the path, hidden, system and directory entries
+// included; none when there is no such entry or the name is one no DOS
+// program could give. Any other failure of the search is returned.
+Status FindTargetEntries(const Dos& dos, const std::string& dosPath,
+                         std::vector<DosDirEntry>* entries);
 // Only "no such file" makes a target missing: any other failure to look
 // for it or open it is a failure of the file system and is returned.
 //
