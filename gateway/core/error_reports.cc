@@ -12,13 +12,6 @@
 #include "mail/queue_file.h"
 
 namespace orvik {
-namespace {
-
-std::string AdminAddress(const GatewaySetup& setup) {
-  return setup.adminName + " @ " + setup.hostName;
-}
-
-}  // namespace
 
 Status SendReadReceipt(Gateway& gateway) {
   const GatewaySetup& setup = gateway.setup;
@@ -53,7 +46,7 @@ Status ForwardErrorReport(Gateway& gateway) {
   Answer answer;
   ORVIK_RETURN_IF_ERROR(OpenAnswer(gateway, &answer));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("SMF-70"));
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("To: " + AdminAddress(setup)));
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine("To: " + AdministratorAddress(setup)));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("From: " + WrittenForm(message.ownAddress) + " (" +
                                          setup.displayName + ")"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine(setup.mcbOptionsLine));
@@ -104,7 +97,7 @@ Status SendErrorReport(Gateway& gateway, TemplateValues& values, const std::stri
   ORVIK_RETURN_IF_ERROR(OpenAnswer(gateway, &answer));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("SMF-70"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("To: " + message.senderDisplay));
-  if (Trim(values.listAdmin).empty()) values.listAdmin = AdminAddress(setup);
+  if (Trim(values.listAdmin).empty()) values.listAdmin = AdministratorAddress(setup);
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Copies-To: " + Trim(values.listAdmin)));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("From: " + ComparisonForm(values.listAdmin) + " (" +
                                          setup.displayName + ")"));

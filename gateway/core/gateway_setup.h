@@ -39,4 +39,14 @@ struct GatewaySetup {
   std::vector<std::string> queue;  // queued file names in OUT, at most 99
 };
 
+// The host's MHS administrator, adminName @ hostName: who gets copies of
+// error answers and reports.
+inline std::string AdministratorAddress(const GatewaySetup& setup) {
+  return setup.adminName + " @ " + setup.hostName;
+}
+// The header line that sends an answer's copy to the administrator.
+inline std::string AdministratorCopiesLine(const GatewaySetup& setup) {
+  return "Copies-to: " + AdministratorAddress(setup);
+}
+
 }  // namespace orvik

@@ -16,10 +16,6 @@ bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std:
 
 bool IsCommentLine(std::string_view line) { return !line.empty() && line[0] == ';'; }
 
-std::string AdminAddress(const GatewaySetup& setup) {
-  return setup.adminName + " @ " + setup.hostName;
-}
-
 Status WriteMissingTemplate(Gateway& gateway, const std::string& templateName,
                             const TemplateValues& values, Answer& answer) {
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + values.action));
@@ -80,7 +76,7 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
       {"%listname%", values.listName},
       {"%hostname%", setup.hostDescription},
       {"%mailserv%", setup.hostName},
-      {"%admin%", AdminAddress(setup)},
+      {"%admin%", AdministratorAddress(setup)},
       {"%listdesc%", values.listDescription},
       {"%from%", WrittenForm(message.replyAddress)},
       {"%listadmin%", values.listAdmin},
@@ -103,7 +99,7 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
   if (importSwitch != std::string::npos) {
     values.attachmentName = Trim(values.attachmentName.substr(0, importSwitch));
   }
-  if (values.listAdmin.empty()) values.listAdmin = AdminAddress(gateway.setup);
+  if (values.listAdmin.empty()) values.listAdmin = AdministratorAddress(gateway.setup);
 
   Dos& dos = *gateway.platform.dos;
   TextFileReader reader;
@@ -177,7 +173,7 @@ Status ImportTextFile(Gateway& gateway, const std::string& path, Answer& answer)
     ORVIK_RETURN_IF_ERROR(answer.WriteLine(""));
     ORVIK_RETURN_IF_ERROR(answer.WriteLine(""));
     return answer.WriteLine("Message file " + name + " is missing.  Please inform " +
-                            UpperCase(AdminAddress(gateway.setup)));
+                            UpperCase(AdministratorAddress(gateway.setup)));
   }
   std::string line;
   bool end = false;

@@ -35,7 +35,7 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  ERROR: Can't read " + source));
     ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
     ORVIK_RETURN_IF_ERROR(log.WriteLine(std::string(kFailedStatusLine)));
-    work.copiesToLine = "Copies-to: " + setup.adminName + " @ " + setup.hostName;
+    work.copiesToLine = AdministratorCopiesLine(setup);
     work.templatePath = PublicFile(setup, kNotFoundTemplate);
     values.errorReportMark = true;
     work.disposition = Disposition::kSetAside;

@@ -74,7 +74,7 @@ Status PrepareDirectRequest(std::string subject, const GatewaySetup& setup,
       work->answerSubject = "LOG: " + setup.displayName + " Activity Log";
       values->description = setup.displayName + " Activity Log";
       values->option = "LOG";
-      work->copiesToLine = "Copies-to: " + setup.adminName + " @ " + setup.hostName;
+      work->copiesToLine = AdministratorCopiesLine(setup);
       work->logRequest = true;
     }
   }

@@ -75,7 +75,7 @@ Status NoteFailedOption(Gateway& gateway, RequestWork& work, TemplateValues& val
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, statusLine));
   if (!outcome.failure.empty())
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    " + outcome.failure));
-  work.copiesToLine = "Copies-to: " + setup.adminName + " @ " + setup.hostName;
+  work.copiesToLine = AdministratorCopiesLine(setup);
   work.templatePath = PublicFile(setup, templateName);
   values.errorReportMark = true;
   work.disposition = Disposition::kHandled;

@@ -12,13 +12,6 @@
 #include "gateway/requests/option_steps.h"
 
 namespace orvik {
-namespace {
-
-std::string AdminAddress(const GatewaySetup& setup) {
-  return setup.adminName + " @ " + setup.hostName;
-}
-
-}  // namespace
 
 std::string RequestTarget(const std::string& requestText) {
   std::string target = requestText.substr(0, requestText.find(' '));
@@ -34,7 +27,7 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
   work.disposition = Disposition::kSetAside;
   if (!work.zipSwitch && !work.dirSwitch && !work.execSwitch &&
       HasWildcards(values.attachmentName)) {
-    work.copiesToLine = "Copies-to: " + AdminAddress(setup);
+    work.copiesToLine = AdministratorCopiesLine(setup);
     values.option = "COPY";
     values.description = UpperCase(work.requestText);
     work.templatePath = PublicFile(setup, kWildCopyTemplate);
@@ -53,7 +46,7 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
     values.errorReportMark = false;
     return Status::Ok();
   }
-  work.copiesToLine = "Copies-to: " + AdminAddress(setup);
+  work.copiesToLine = AdministratorCopiesLine(setup);
   work.templatePath = PublicFile(setup, kNotFoundTemplate);
   values.errorReportMark = true;
   return log.WriteLine(std::string(kFailedStatusLine));
