@@ -628,7 +628,7 @@ std::string AttachedFileLine(const std::string& attachmentName, AttachmentFate f
     case AttachmentFate::kAttributeFile:
       return line + " Not distributed!";
     case AttachmentFate::kWithinLimit:
-      return line + "(" + FormatListNumber(static_cast<double>(size)) + " bytes" + ")";
+      return line + "(" + FormatListNumber(static_cast<double>(size)) + " bytes)";
     case AttachmentFate::kOverLimit:
       return line + " Exceeded the" + FormatListNumber(limitKb * 1024) + " byte limit.";
   }

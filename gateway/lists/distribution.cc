@@ -291,8 +291,8 @@ Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::st
                                   "        Status: " + status},
                                  log));
   }
-  ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: Message sent to " + std::string(" ") +
-                                      std::to_string(count) + " " + " Recipients"));
+  ORVIK_RETURN_IF_ERROR(
+      log.WriteLine("        Status: Message sent to  " + std::to_string(count) + "  Recipients"));
   if (FlagIs(list.historyFlag, 'Y')) ORVIK_RETURN_IF_ERROR(AppendToHistory(gateway, list, post));
   // The attachment leaves OPARCEL with the message, once its answers are
   // safe: the run cycle removes both.
