@@ -664,11 +664,10 @@ Status AppendHistoryEntry(Dos& dos, const std::string& gatewayDir, const std::st
 }
 
 Status WriteHistoryEntry(Dos& dos, const HistoryEntry& entry, DosFile& history) {
-  char time[8];
-  std::snprintf(time, sizeof time, "%02d:%02d", entry.when.hour, entry.when.minute);
   const std::string rule(76, '-');
   std::string text = rule + "\r\n";
-  text += "On " + FormatLongDate(entry.when) + " at " + time + ", " + entry.sender + " wrote:\r\n";
+  text += "On " + FormatLongDate(entry.when) + " at " + FormatTime(entry.when).substr(0, 5) + ", " +
+          entry.sender + " wrote:\r\n";
   text += "Subject      : " + entry.subject + "\r\n";
   if (!entry.attachedFileLine.empty()) text += entry.attachedFileLine + "\r\n";
   text += rule + "\r\n";
