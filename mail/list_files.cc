@@ -108,10 +108,8 @@ Status AppendFlushed(DosFile& file, const std::string& text) {
   return file.Sync();
 }
 
+// CreateNew looks the name up itself: kExists says the file is there.
 Status CreateIfMissing(Dos& dos, const std::string& path) {
-  bool exists = false;
-  ORVIK_RETURN_IF_ERROR(dos.Lookup(path, &exists));
-  if (exists) return Status::Ok();
   DosFile file;
   Status created = dos.CreateNew(path, &file);
   if (created.code() == StatusCode::kExists) return Status::Ok();
@@ -641,13 +639,10 @@ Status PrepareHistoryFile(Dos& dos, const std::string& gatewayDir, const std::st
   ORVIK_RETURN_IF_ERROR(HistoryDirectory(gatewayDir, name, directory));
   ORVIK_RETURN_IF_ERROR(HistoryFilePath(gatewayDir, name, when, &path));
   *fileName = path.substr(directory->size());
-  bool exists = false;
-  ORVIK_RETURN_IF_ERROR(dos.Lookup(directory->substr(0, directory->size() - 1), &exists));
-  if (!exists) {
-    Status made = dos.MakeDirectory(directory->substr(0, directory->size() - 1));
-    if (!made.ok() && made.code() != StatusCode::kExists) return made;
-  }
-  return Status::Ok();
+  // MakeDirectory answers kExists for a directory that is there already.
+  Status made = dos.MakeDirectory(directory->substr(0, directory->size() - 1));
+  if (made.code() == StatusCode::kExists) return Status::Ok();
+  return made;
 }
 
 Status AppendHistoryEntry(Dos& dos, const std::string& gatewayDir, const std::string& name,
