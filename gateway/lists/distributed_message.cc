@@ -46,13 +46,15 @@ std::string AddressSentTo(const InboundMessage& message) {
   return address;
 }
 
-}  // namespace
-
+// An attachment the sender's mail program keeps its attributes in: never
+// passed on.
 bool IsAttributeFile(const std::string& attachmentName) {
   const std::string name = UpperCase(attachmentName);
   return name.find("*BEYOND*") != std::string::npos ||
          name.find("ATTRIBS.BND") != std::string::npos;
 }
+
+}  // namespace
 
 Status PrepareListPost(Gateway& gateway, const ListSettings& list, ListPost* post) {
   *post = ListPost();
