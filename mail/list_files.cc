@@ -108,10 +108,8 @@ Status AppendFlushed(DosFile& file, const std::string& text) {
   return file.Sync();
 }
 
+// CreateNew looks the name up itself: kExists says the file is there.
 Status CreateIfMissing(Dos& dos, const std::string& path) {
-  bool exists = false;
-  ORVIK_RETURN_IF_ERROR(dos.Lookup(path, &exists));
-  if (exists) return Status::Ok();
   DosFile file;
   Status created = dos.CreateNew(path, &file);
   if (created.code() == StatusCode::kExists) return Status::Ok();
@@ -628,7 +626,7 @@ std::string AttachedFileLine(const std::string& attachmentName, AttachmentFate f
     case AttachmentFate::kAttributeFile:
       return line + " Not distributed!";
     case AttachmentFate::kWithinLimit:
-      return line + "(" + FormatListNumber(static_cast<double>(size)) + " bytes" + ")";
+      return line + "(" + FormatListNumber(static_cast<double>(size)) + " bytes)";
     case AttachmentFate::kOverLimit:
       return line + " Exceeded the" + FormatListNumber(limitKb * 1024) + " byte limit.";
   }
@@ -641,13 +639,10 @@ Status PrepareHistoryFile(Dos& dos, const std::string& gatewayDir, const std::st
   ORVIK_RETURN_IF_ERROR(HistoryDirectory(gatewayDir, name, directory));
   ORVIK_RETURN_IF_ERROR(HistoryFilePath(gatewayDir, name, when, &path));
   *fileName = path.substr(directory->size());
-  bool exists = false;
-  ORVIK_RETURN_IF_ERROR(dos.Lookup(directory->substr(0, directory->size() - 1), &exists));
-  if (!exists) {
-    Status made = dos.MakeDirectory(directory->substr(0, directory->size() - 1));
-    if (!made.ok() && made.code() != StatusCode::kExists) return made;
-  }
-  return Status::Ok();
+  // MakeDirectory answers kExists for a directory that is there already.
+  Status made = dos.MakeDirectory(directory->substr(0, directory->size() - 1));
+  if (made.code() == StatusCode::kExists) return Status::Ok();
+  return made;
 }
 
 Status AppendHistoryEntry(Dos& dos, const std::string& gatewayDir, const std::string& name,
@@ -664,11 +659,10 @@ Status AppendHistoryEntry(Dos& dos, const std::string& gatewayDir, const std::st
 }
 
 Status WriteHistoryEntry(Dos& dos, const HistoryEntry& entry, DosFile& history) {
-  char time[8];
-  std::snprintf(time, sizeof time, "%02d:%02d", entry.when.hour, entry.when.minute);
   const std::string rule(76, '-');
   std::string text = rule + "\r\n";
-  text += "On " + FormatLongDate(entry.when) + " at " + time + ", " + entry.sender + " wrote:\r\n";
+  text += "On " + FormatLongDate(entry.when) + " at " + FormatTime(entry.when).substr(0, 5) + ", " +
+          entry.sender + " wrote:\r\n";
   text += "Subject      : " + entry.subject + "\r\n";
   if (!entry.attachedFileLine.empty()) text += entry.attachedFileLine + "\r\n";
   text += rule + "\r\n";

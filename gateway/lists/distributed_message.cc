@@ -39,13 +39,22 @@ Status WriteAttachmentCopy(Gateway& gateway, const std::string& sourcePath, Answ
   return answer.WriteLine("Attachment-Name: " + gateway.message.attachmentName);
 }
 
-}  // namespace
+// The gateway's address the message came in by, with its extension.
+std::string AddressSentTo(const InboundMessage& message) {
+  std::string address = WrittenForm(message.ownAddress);
+  if (!message.extendedAddress.empty()) address += "{" + message.extendedAddress + "}";
+  return address;
+}
 
+// An attachment the sender's mail program keeps its attributes in: never
+// passed on.
 bool IsAttributeFile(const std::string& attachmentName) {
   const std::string name = UpperCase(attachmentName);
   return name.find("*BEYOND*") != std::string::npos ||
          name.find("ATTRIBS.BND") != std::string::npos;
 }
+
+}  // namespace
 
 Status PrepareListPost(Gateway& gateway, const ListSettings& list, ListPost* post) {
   *post = ListPost();
@@ -58,10 +67,7 @@ Status PrepareListPost(Gateway& gateway, const ListSettings& list, ListPost* pos
       post->returnAddress = WrittenForm(post->listAddressText);
     } else {
       // Replies reach the list again through the address it was sent to.
-      post->returnAddress = WrittenForm(message.ownAddress);
-      if (!message.extendedAddress.empty()) {
-        post->returnAddress += "{" + message.extendedAddress + "}";
-      }
+      post->returnAddress = AddressSentTo(message);
     }
   } else {
     post->returnAddress = WrittenForm(message.savedReplyAddress);
@@ -102,8 +108,8 @@ Status WriteDistributedMessage(Gateway& gateway, const ListSettings& list,
   if (!post.listAddressText.empty()) {
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Return Address: " + post.listAddressText));
   }
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Sending message to" + std::string(" ") +
-                                                std::to_string(batch.size()) + " recipients."));
+  ORVIK_RETURN_IF_ERROR(
+      ShowStatus(gateway, "  Sending message to " + std::to_string(batch.size()) + " recipients."));
   if (setup.debug) {
     for (size_t i = 0; i < batch.size(); ++i) {
       ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "   " + std::to_string(i + 1) + " : " + batch[i]));
@@ -144,9 +150,8 @@ Status SendRejection(Gateway& gateway, const ListSettings& list, const std::stri
   ORVIK_RETURN_IF_ERROR(OpenAnswer(gateway, &answer));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("SMF-70"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("To: " + administrator));
-  std::string from = WrittenForm(message.ownAddress);
-  if (!message.extendedAddress.empty()) from += "{" + message.extendedAddress + "}";
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("From: " + from + " (" + list.description + ")"));
+  ORVIK_RETURN_IF_ERROR(
+      answer.WriteLine("From: " + AddressSentTo(message) + " (" + list.description + ")"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine(setup.mcbOptionsLine));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Importance: Low"));
   const bool attached = !message.attachmentFile.empty();
@@ -163,7 +168,7 @@ Status SendRejection(Gateway& gateway, const ListSettings& list, const std::stri
   if (attached) {
     const double size = static_cast<double>(FileSizeOf(gateway, attachmentPath));
     ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attached File: " + UpperCase(message.attachmentName) +
-                                           "  (" + FormatListNumber(size) + " bytes" + ")"));
+                                           "  (" + FormatListNumber(size) + " bytes)"));
   }
   ORVIK_RETURN_IF_ERROR(
       answer.WriteLine("Originated By: " + PersonalNameForm(message.savedReplyAddress)));

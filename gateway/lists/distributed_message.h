@@ -30,10 +30,6 @@ struct ListPost {
   std::string signaturePath;     // the list's signature file; empty when it has none
 };
 
-// An attachment the sender's mail program keeps its attributes in
-// ("*BEYOND*", "ATTRIBS.BND"): never passed on.
-bool IsAttributeFile(const std::string& attachmentName);
-
 // The return address by the list's replies flag (the list address file, the
 // address the message was sent to, or the sender) and the attachment's
 // size and fate by the list's limit.

@@ -29,7 +29,7 @@ struct Refusal {
   const char* notice = nullptr;  // the template of the notice; none when null
   bool errorReportMark = false;
   bool adminNotice = false;
-  std::string logLine;
+  std::string logLine = {};  // "        Status: " + status when empty
 };
 
 constexpr const char* kNotDistributed = "Your Message was not distributed";
@@ -40,7 +40,8 @@ Status Refuse(Gateway& gateway, TemplateValues& values, const ListSettings& list
   values.action = refusal.action;
   values.status = refusal.status;
   for (const std::string& line : refusal.shown) ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, line));
-  ORVIK_RETURN_IF_ERROR(log.WriteLine(refusal.logLine));
+  ORVIK_RETURN_IF_ERROR(log.WriteLine(refusal.logLine.empty() ? "        Status: " + refusal.status
+                                                              : refusal.logLine));
   if (refusal.rejection) ORVIK_RETURN_IF_ERROR(SendRejection(gateway, list, refusal.status));
   if (refusal.notice == nullptr) return Status::Ok();
   values.errorReportMark = refusal.errorReportMark;
@@ -180,16 +181,14 @@ Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::st
   ORVIK_RETURN_IF_ERROR(CheckAttachment(gateway, log));
 
   if (!list.exists) {
-    const std::string status = name + " is not a valid distribution list name.";
     ORVIK_RETURN_IF_ERROR(Refuse(gateway, values, list,
-                                 {kNotDistributed,
-                                  {"  " + name + " is not a valid Distribution List Name"},
-                                  status,
-                                  true,
-                                  kNoListToPostTemplate,
-                                  true,
-                                  true,
-                                  "        Status: " + status},
+                                 {.action = kNotDistributed,
+                                  .shown = {"  " + name + " is not a valid Distribution List Name"},
+                                  .status = name + " is not a valid distribution list name.",
+                                  .rejection = true,
+                                  .notice = kNoListToPostTemplate,
+                                  .errorReportMark = true,
+                                  .adminNotice = true},
                                  log));
     return log.Close();
   }
@@ -197,51 +196,42 @@ Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::st
   if (message.bodyLength <= 2 && !attached) {
     Refusal refusal;
     if (message.daVinciDeleted) {
-      refusal = {kNobodyCares,
-                 {"  Deleted Message Notification."},
-                 "Da Vinci RCPT: Message Ignored.",
-                 false,
-                 nullptr,
-                 false,
-                 false,
-                 ""};
+      refusal = {.action = kNobodyCares,
+                 .shown = {"  Deleted Message Notification."},
+                 .status = "Da Vinci RCPT: Message Ignored."};
     } else if (message.daVinciReply) {
-      refusal = {kNobodyCares,
-                 {"  No message text to process."},
-                 "Da Vinci Assistant Message Ignored.",
-                 false,
-                 kAutomaticReplyTemplate,
-                 true,
-                 true,
-                 ""};
+      refusal = {.action = kNobodyCares,
+                 .shown = {"  No message text to process."},
+                 .status = "Da Vinci Assistant Message Ignored.",
+                 .notice = kAutomaticReplyTemplate,
+                 .errorReportMark = true,
+                 .adminNotice = true};
     } else {
-      refusal = {kNotDistributed,
-                 {"  No message text to process."},
-                 name + ": No message text was found to distribute.",
-                 false,
-                 kNoTextTemplate,
-                 true,
-                 true,
-                 "         Error: No message text"};
+      refusal = {.action = kNotDistributed,
+                 .shown = {"  No message text to process."},
+                 .status = name + ": No message text was found to distribute.",
+                 .notice = kNoTextTemplate,
+                 .errorReportMark = true,
+                 .adminNotice = true,
+                 .logLine = "         Error: No message text"};
     }
-    if (refusal.logLine.empty()) refusal.logLine = "        Status: " + refusal.status;
     ORVIK_RETURN_IF_ERROR(Refuse(gateway, values, list, refusal, log));
     return log.Close();
   }
   const std::string administrator = ListAdministrator(gateway, list);
   if (FlagIs(list.distributionFlag, 'N') &&
       !EqualsIgnoreCase(WrittenForm(list.administrator), WrittenForm(message.savedReplyAddress))) {
-    ORVIK_RETURN_IF_ERROR(Refuse(gateway, values, list,
-                                 {kNotDistributed,
-                                  {"Forwarding a request for " + name + " to " + administrator,
-                                   "  Subscribers cannot distribute messages to this list."},
-                                  name + ": Subscribers cannot distribute messages.",
-                                  true,
-                                  kNotForSubscribersTemplate,
-                                  true,
-                                  false,
-                                  "        Status: Forward to " + UpperCase(administrator)},
-                                 log));
+    ORVIK_RETURN_IF_ERROR(
+        Refuse(gateway, values, list,
+               {.action = kNotDistributed,
+                .shown = {"Forwarding a request for " + name + " to " + administrator,
+                          "  Subscribers cannot distribute messages to this list."},
+                .status = name + ": Subscribers cannot distribute messages.",
+                .rejection = true,
+                .notice = kNotForSubscribersTemplate,
+                .errorReportMark = true,
+                .logLine = "        Status: Forward to " + UpperCase(administrator)},
+               log));
     return log.Close();
   }
 
@@ -260,14 +250,14 @@ Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::st
     ORVIK_RETURN_IF_ERROR(reader.Close());
     const std::string sender = Quoted(WrittenForm(message.replyAddress));
     ORVIK_RETURN_IF_ERROR(Refuse(gateway, values, list,
-                                 {kNotDistributed,
-                                  {"  User " + sender + " not found in " + name + " list"},
-                                  sender + " is not in the " + name + " list.",
-                                  true,
-                                  kNotMemberTemplate,
-                                  true,
-                                  true,
-                                  "         Error: Not found in the " + name + " list."},
+                                 {.action = kNotDistributed,
+                                  .shown = {"  User " + sender + " not found in " + name + " list"},
+                                  .status = sender + " is not in the " + name + " list.",
+                                  .rejection = true,
+                                  .notice = kNotMemberTemplate,
+                                  .errorReportMark = true,
+                                  .adminNotice = true,
+                                  .logLine = "         Error: Not found in the " + name + " list."},
                                  log));
     return log.Close();
   }
@@ -279,20 +269,18 @@ Status DistributeRequest(Gateway& gateway, TemplateValues& values, const std::st
   ORVIK_RETURN_IF_ERROR(SendToSubscribers(gateway, list, post, reader, &count));
   ORVIK_RETURN_IF_ERROR(reader.Close());
   if (count == 0) {
-    const std::string status = name + ": No recipients were found in the list.";
     ORVIK_RETURN_IF_ERROR(Refuse(gateway, values, list,
-                                 {kNotDistributed,
-                                  {"  No recipients to process."},
-                                  status,
-                                  true,
-                                  kNoRecipientsTemplate,
-                                  true,
-                                  true,
-                                  "        Status: " + status},
+                                 {.action = kNotDistributed,
+                                  .shown = {"  No recipients to process."},
+                                  .status = name + ": No recipients were found in the list.",
+                                  .rejection = true,
+                                  .notice = kNoRecipientsTemplate,
+                                  .errorReportMark = true,
+                                  .adminNotice = true},
                                  log));
   }
-  ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: Message sent to " + std::string(" ") +
-                                      std::to_string(count) + " " + " Recipients"));
+  ORVIK_RETURN_IF_ERROR(
+      log.WriteLine("        Status: Message sent to  " + std::to_string(count) + "  Recipients"));
   if (FlagIs(list.historyFlag, 'Y')) ORVIK_RETURN_IF_ERROR(AppendToHistory(gateway, list, post));
   // The attachment leaves OPARCEL with the message, once its answers are
   // safe: the run cycle removes both.

@@ -41,10 +41,10 @@ Status BeginListRequest(Gateway& gateway, TemplateValues& values, const Operatio
 }
 
 // The answer to a request for a list that does not exist.
-Status AnswerNoList(Gateway& gateway, TemplateValues& values, const char* option,
-                    const std::string& templateName, DosFile& log) {
+Status AnswerNoList(Gateway& gateway, TemplateValues& values, const std::string& templateName,
+                    DosFile& log) {
   const std::string& name = values.listName;
-  values.action = std::string("Your request to ") + option + " could not be processed";
+  values.action = "Your request to " + values.option + " could not be processed";
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  No " + name + " discussion list"));
   values.status = name + " is an invalid discussion list.";
   values.errorReportMark = true;
@@ -66,7 +66,7 @@ Status SubscribeRequest(Gateway& gateway, TemplateValues& values, std::string* e
   DosFile log;
   ORVIK_RETURN_IF_ERROR(BeginListRequest(gateway, values, kSubscribe, listName, entryDescription,
                                          disposition, &list, &log));
-  if (!list.exists) return AnswerNoList(gateway, values, "SUBSCRIBE", kNoListToJoinTemplate, log);
+  if (!list.exists) return AnswerNoList(gateway, values, kNoListToJoinTemplate, log);
 
   Dos& dos = *gateway.platform.dos;
   const GatewaySetup& setup = gateway.setup;
@@ -116,7 +116,7 @@ Status UnsubscribeRequest(Gateway& gateway, TemplateValues& values, std::string*
   ORVIK_RETURN_IF_ERROR(BeginListRequest(gateway, values, kUnsubscribe, listName, entryDescription,
                                          disposition, &list, &log));
   if (!list.exists) {
-    return AnswerNoList(gateway, values, "DESUBSCRIBE", kNoListToLeaveTemplate, log);
+    return AnswerNoList(gateway, values, kNoListToLeaveTemplate, log);
   }
 
   const GatewaySetup& setup = gateway.setup;
