@@ -10,10 +10,6 @@
 namespace orvik {
 namespace {
 
-std::string HostAdministrator(const GatewaySetup& setup) {
-  return setup.adminName + " @ " + setup.hostName;
-}
-
 // Shows and logs why nothing is written to the address.
 Status RefuseNotice(Gateway& gateway, TemplateValues& values, const std::string& address,
                     DosFile& log) {
@@ -51,7 +47,7 @@ Status ReadList(Gateway& gateway, TemplateValues& values, const std::string& nam
 }
 
 std::string ListAdministrator(const Gateway& gateway, const ListSettings& list) {
-  return list.administrator.empty() ? HostAdministrator(gateway.setup) : list.administrator;
+  return list.administrator.empty() ? AdministratorAddress(gateway.setup) : list.administrator;
 }
 
 bool MaySendTo(const Gateway& gateway, const std::string& address) {
@@ -69,7 +65,7 @@ Status SendListNotice(Gateway& gateway, TemplateValues& values, const std::strin
   if (!MaySendTo(gateway, message.replyAddress)) {
     return RefuseNotice(gateway, values, message.replyAddress, log);
   }
-  if (values.listAdmin.empty()) values.listAdmin = HostAdministrator(setup);
+  if (values.listAdmin.empty()) values.listAdmin = AdministratorAddress(setup);
   if (values.listDescription.empty()) values.listDescription = setup.displayName;
   const bool adminMayGetIt = MaySendTo(gateway, values.listAdmin);
   if (message.noErrorAck && !adminMayGetIt) {
