@@ -211,11 +211,11 @@ int MailboxCommand(MhsContext& context, const Arguments& arguments) {
     status = ReadWholeFile(dos, JoinDosPath(mailbox, entry.name), &bytes);
     if (status.ok()) status = ParseSmf(bytes, &message);
     std::vector<AttachmentInfo> attachments;
+    if (status.ok()) attachments = AttachmentsOf(message);
     if (!status.ok()) {
       std::fprintf(context.out, "%s  %s  (unreadable: %s)\n", delivered.c_str(), entry.name.c_str(),
                    status.message().c_str());
     } else if (!full) {
-      attachments = AttachmentsOf(message);
       std::string line = delivered + "  " + entry.name + "  From: " + HeaderValue(message, "From") +
                          "  Subject: " + HeaderValue(message, "Subject");
       for (const AttachmentInfo& attachment : attachments) {
@@ -223,7 +223,6 @@ int MailboxCommand(MhsContext& context, const Arguments& arguments) {
       }
       std::fprintf(context.out, "%s\n", line.c_str());
     } else {
-      attachments = AttachmentsOf(message);
       std::fprintf(context.out, "==== %s  %s ====\n", entry.name.c_str(), delivered.c_str());
       std::fprintf(context.out, "%s\n", kSmfVersionLine);
       for (const std::string& line : message.headerLines) {
