@@ -108,18 +108,14 @@ std::string DeliveryTime(int64_t seconds) {
 // The messages of the mailbox, oldest first (by name within a second).
 Status ListMessages(Dos& dos, const std::string& mailbox, std::vector<MailboxMessage>* messages) {
   messages->clear();
-  std::vector<DosDirEntry> entries;
-  ORVIK_RETURN_IF_ERROR(dos.Search(mailbox + "\\*.",
-                                   kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive,
-                                   &entries)
-                            .WithContext(mailbox));
-  for (const DosDirEntry& entry : entries) {
-    if ((entry.attributes & kAttrDirectory) != 0) continue;
+  std::vector<std::string> names;
+  ORVIK_RETURN_IF_ERROR(ListMessageFiles(dos, mailbox, &names).WithContext(mailbox));
+  for (const std::string& name : names) {
     MailboxMessage message;
-    message.name = entry.name;
+    message.name = name;
     std::string hostPath;
     HostFileInfo info;
-    if (dos.Resolve(JoinDosPath(mailbox, entry.name), &hostPath, &info).ok()) {
+    if (dos.Resolve(JoinDosPath(mailbox, name), &hostPath, &info).ok()) {
       message.seconds = info.modifiedSeconds;
     }
     messages->push_back(message);

@@ -68,16 +68,11 @@ struct GatewayState {
   bool noted = false;  // the stand-in note was said
 };
 
-// The queue files of a gateway's OUT: files without extension.
+// The queue files of a gateway's OUT; none when it cannot be read.
 std::vector<std::string> QueuedMessages(Dos& dos, const MailTree& tree,
                                         const std::string& gateway) {
   std::vector<std::string> names;
-  std::vector<DosDirEntry> entries;
-  uint8_t files = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-  if (!dos.Search(tree.GatewayQueue(gateway, "OUT") + "\\*.", files, &entries).ok()) return names;
-  for (const DosDirEntry& entry : entries) {
-    if ((entry.attributes & kAttrDirectory) == 0) names.push_back(entry.name);
-  }
+  if (!ListMessageFiles(dos, tree.GatewayQueue(gateway, "OUT"), &names).ok()) names.clear();
   return names;
 }
 
