@@ -84,17 +84,27 @@ int ReportFailedCopy() {
   return kExitFailed;
 }
 
+std::string PublicPath(const InstallRun& run, const std::string& fileName) {
+  return run.gatewayDir + "\\PUBLIC\\" + fileName;
+}
+
+int UpdateGatewayFile(const InstallRun& run, const std::string& source,
+                      const std::string& fileName) {
+  PrintOut("Updating Gateway " + fileName + "\n");
+  if (!CopyFileWithDate(*run.dos, run.netware, source, PublicPath(run, fileName))) {
+    return ReportFailedCopy();
+  }
+  return kGoOn;
+}
+
 int CopyGatewayFile(const InstallRun& run, const std::string& fileName) {
-  const std::string destination = run.gatewayDir + "\\PUBLIC\\" + fileName;
-  if (run.dos->Exists(destination)) return kGoOn;
+  if (run.dos->Exists(PublicPath(run, fileName))) return kGoOn;
   const std::string source = SourcePath(run, fileName);
   HostFileInfo info;
   if (!run.dos->fs().Stat(source, &info).ok() || info.isDirectory) {
     return ReportMissingSource(source);
   }
-  PrintOut("Updating Gateway " + fileName + "\n");
-  if (!CopyFileWithDate(*run.dos, run.netware, source, destination)) return ReportFailedCopy();
-  return kGoOn;
+  return UpdateGatewayFile(run, source, fileName);
 }
 
 }  // namespace orvik

@@ -25,6 +25,14 @@ const std::vector<std::string>& GatewayFiles();
 bool CopyFileWithDate(Dos& dos, NetWare* netware, const std::string& source,
                       const std::string& destination);
 
+// The DOS path of the file `fileName` in the gateway's PUBLIC.
+std::string PublicPath(const InstallRun& run, const std::string& fileName);
+
+// Copies the host file `source` to the gateway's PUBLIC as `fileName`,
+// saying so; kGoOn, or the exit status of a failed copy.
+int UpdateGatewayFile(const InstallRun& run, const std::string& source,
+                      const std::string& fileName);
+
 // The kit's file `fileName` (found beside the program) into the gateway's
 // PUBLIC, unless it is there already.
 int CopyGatewayFile(const InstallRun& run, const std::string& fileName);

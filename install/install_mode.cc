@@ -16,10 +16,6 @@
 namespace orvik {
 namespace {
 
-std::string PublicPath(const InstallRun& run, const std::string& fileName) {
-  return run.gatewayDir + "\\PUBLIC\\" + fileName;
-}
-
 // The name given on the command line, when the operator wants it.
 void TakeNamedGateway(const std::vector<std::string>& args, InstallRun* run) {
   if (args.empty() || args[0].size() > kMaxGatewayNameLength) return;
@@ -71,17 +67,14 @@ int MakeGatewayIndex(const InstallRun& run) {
 }
 
 int OfferPasswordProgram(const InstallRun& run) {
-  const std::string installed = PublicPath(run, "PASSWORD.EXE");
-  if (run.dos->Exists(installed)) return kGoOn;
+  if (run.dos->Exists(PublicPath(run, "PASSWORD.EXE"))) return kGoOn;
   PrintError("\nDo you want to allow non-indexed file access with the\n");
   PrintError(" default password generating program?  (Y/N)  ");
   if (!AskYesNo(PrintError)) return kGoOn;
   const std::string source = SourcePath(run, "PASSWORD.EXE");
   HostFileInfo info;
   if (!run.dos->fs().Stat(source, &info).ok()) return ReportMissingSource(source);
-  PrintOut("Updating Gateway PASSWORD.EXE\n");
-  if (!CopyFileWithDate(*run.dos, run.netware, source, installed)) return ReportFailedCopy();
-  return kGoOn;
+  return UpdateGatewayFile(run, source, "PASSWORD.EXE");
 }
 
 // The date and time of an installed file; none when it is absent.
@@ -101,14 +94,11 @@ bool SameTime(const std::optional<DosFileTime>& installed, const DosFileTime& sh
 // The programs are replaced whenever the shipped one differs in date or
 // time, newer or older: the kit is what the operator means to run.
 int UpdateProgram(const InstallRun& run, const std::string& source, const std::string& fileName) {
-  const std::string installed = PublicPath(run, fileName);
-  std::optional<DosFileTime> installedTime = InstalledTime(run, installed);
+  std::optional<DosFileTime> installedTime = InstalledTime(run, PublicPath(run, fileName));
   HostFileInfo info;
   if (!run.dos->fs().Stat(source, &info).ok()) return ReportMissingSource(source);
   if (SameTime(installedTime, DosTimeFromHost(info.modifiedSeconds))) return kGoOn;
-  PrintOut("Updating Gateway " + fileName + "\n");
-  if (!CopyFileWithDate(*run.dos, run.netware, source, installed)) return ReportFailedCopy();
-  return kGoOn;
+  return UpdateGatewayFile(run, source, fileName);
 }
 
 int RegisterGateway(const InstallRun& run) {

@@ -11,13 +11,11 @@ namespace orvik {
 Status ResolveMailDirectory(const Environment& environment, const NetWare* netware,
                             std::string* mailDir) {
   if (environment.mhsRoot.empty()) return Status::NotFound("MV is not set");
-  std::string directory = AsciiUpperCase(environment.mhsRoot);
+  // MAIL, where it is set, names the mail directory; else it lies below MV.
+  const bool named = !environment.mail.empty();
+  std::string directory = AsciiUpperCase(named ? environment.mail : environment.mhsRoot);
   NormalizeNetPath(&directory, netware);
-  directory += "MHS\\MAIL\\";
-  if (!environment.mail.empty()) {
-    directory = AsciiUpperCase(environment.mail);
-    NormalizeNetPath(&directory, netware);
-  }
+  if (!named) directory += "MHS\\MAIL\\";
   if (directory.size() > kMaxMailDirectoryLength) {
     return Status::Invalid("The mail directory " + directory + " is longer than " +
                            std::to_string(kMaxMailDirectoryLength) + " characters");

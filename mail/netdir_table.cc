@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "common/whole_file.h"
+#include "mail/mail_directory.h"
 
 namespace orvik {
 
@@ -239,19 +240,8 @@ bool ManagerQueueAnnounces(std::string_view queue, const std::string& hostName) 
 }
 
 Status ReadLocalHostRecord(Dos& dos, const std::string& mailDir, LocalHostRecord* host) {
-  DosFile file;
-  ORVIK_RETURN_IF_ERROR(
-      dos.Open(NetDirTablePath(mailDir), DosAccess::kRead, DosShare::kDenyNone, &file));
-  std::string record(kNetDirRecordSize, '\0');
-  size_t total = 0;
-  while (total < record.size()) {
-    size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(file.Read(record.data() + total, record.size() - total, &got));
-    if (got == 0) break;
-    total += got;
-  }
-  record.resize(total);
-  ORVIK_RETURN_IF_ERROR(file.Close());
+  std::string record;
+  ORVIK_RETURN_IF_ERROR(ReadNetDirHeader(dos, nullptr, mailDir, &record));
   return ParseLocalHostRecord(record, host);
 }
 

@@ -261,14 +261,12 @@ Status DeliverQueues(MhsContext& context, const MailTree& tree, DeliveryCounts* 
   Delivery delivery(context, tree, router);
   Status status;
   for (const std::string& gateway : ListSubdirectories(dos, tree.GatesDir())) {
-    std::vector<DosDirEntry> entries;
-    uint8_t files = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-    if (!dos.Search(tree.GatewayQueue(gateway, "IN") + "\\*.", files, &entries).ok()) continue;
-    for (const DosDirEntry& entry : entries) {
-      if ((entry.attributes & kAttrDirectory) != 0) continue;
+    std::vector<std::string> names;
+    if (!ListMessageFiles(dos, tree.GatewayQueue(gateway, "IN"), &names).ok()) continue;
+    for (const std::string& name : names) {
       Disposal disposal;
-      status = delivery.DeliverFile(gateway, entry.name, &disposal);
-      if (status.ok()) status = delivery.Dispose(gateway, entry.name, disposal);
+      status = delivery.DeliverFile(gateway, name, &disposal);
+      if (status.ok()) status = delivery.Dispose(gateway, name, disposal);
       if (!status.ok()) break;
     }
     if (!status.ok()) break;

@@ -43,6 +43,19 @@ std::vector<std::string> ListSubdirectories(const Dos& dos, const std::string& d
   return names;
 }
 
+Status ListMessageFiles(const Dos& dos, const std::string& dosDir,
+                        std::vector<std::string>* names) {
+  names->clear();
+  std::vector<DosDirEntry> entries;
+  ORVIK_RETURN_IF_ERROR(dos.Search(JoinDosPath(dosDir, "*."),
+                                   kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive,
+                                   &entries));
+  for (const DosDirEntry& entry : entries) {
+    if ((entry.attributes & kAttrDirectory) == 0) names->push_back(entry.name);
+  }
+  return Status::Ok();
+}
+
 bool IsValidMhsName(const std::string& name) {
   if (name.empty() || name.size() > 8) return false;
   for (char c : name) {

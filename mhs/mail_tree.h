@@ -57,6 +57,10 @@ Status ResolveMailDirectory(const Dos& dos, const char* mailValue, const char* m
 // (none when it is missing).
 std::vector<std::string> ListSubdirectories(const Dos& dos, const std::string& dosDir);
 
+// The message files of a queue or mailbox directory: its files without
+// extension, of any attributes, in name order.
+Status ListMessageFiles(const Dos& dos, const std::string& dosDir, std::vector<std::string>* names);
+
 // Joins a directory and a name with exactly one backslash.
 std::string JoinDosPath(const std::string& dir, const std::string& name);
 

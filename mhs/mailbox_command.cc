@@ -108,18 +108,14 @@ std::string DeliveryTime(int64_t seconds) {
 // The messages of the mailbox, oldest first (by name within a second).
 Status ListMessages(Dos& dos, const std::string& mailbox, std::vector<MailboxMessage>* messages) {
   messages->clear();
-  std::vector<DosDirEntry> entries;
-  ORVIK_RETURN_IF_ERROR(dos.Search(mailbox + "\\*.",
-                                   kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive,
-                                   &entries)
-                            .WithContext(mailbox));
-  for (const DosDirEntry& entry : entries) {
-    if ((entry.attributes & kAttrDirectory) != 0) continue;
+  std::vector<std::string> names;
+  ORVIK_RETURN_IF_ERROR(ListMessageFiles(dos, mailbox, &names).WithContext(mailbox));
+  for (const std::string& name : names) {
     MailboxMessage message;
-    message.name = entry.name;
+    message.name = name;
     std::string hostPath;
     HostFileInfo info;
-    if (dos.Resolve(JoinDosPath(mailbox, entry.name), &hostPath, &info).ok()) {
+    if (dos.Resolve(JoinDosPath(mailbox, name), &hostPath, &info).ok()) {
       message.seconds = info.modifiedSeconds;
     }
     messages->push_back(message);
@@ -211,11 +207,11 @@ int MailboxCommand(MhsContext& context, const Arguments& arguments) {
     status = ReadWholeFile(dos, JoinDosPath(mailbox, entry.name), &bytes);
     if (status.ok()) status = ParseSmf(bytes, &message);
     std::vector<AttachmentInfo> attachments;
+    if (status.ok()) attachments = AttachmentsOf(message);
     if (!status.ok()) {
       std::fprintf(context.out, "%s  %s  (unreadable: %s)\n", delivered.c_str(), entry.name.c_str(),
                    status.message().c_str());
     } else if (!full) {
-      attachments = AttachmentsOf(message);
       std::string line = delivered + "  " + entry.name + "  From: " + HeaderValue(message, "From") +
                          "  Subject: " + HeaderValue(message, "Subject");
       for (const AttachmentInfo& attachment : attachments) {
@@ -223,7 +219,6 @@ int MailboxCommand(MhsContext& context, const Arguments& arguments) {
       }
       std::fprintf(context.out, "%s\n", line.c_str());
     } else {
-      attachments = AttachmentsOf(message);
       std::fprintf(context.out, "==== %s  %s ====\n", entry.name.c_str(), delivered.c_str());
       std::fprintf(context.out, "%s\n", kSmfVersionLine);
       for (const std::string& line : message.headerLines) {

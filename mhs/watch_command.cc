@@ -68,16 +68,11 @@ struct GatewayState {
   bool noted = false;  // the stand-in note was said
 };
 
-// The queue files of a gateway's OUT: files without extension.
+// The queue files of a gateway's OUT; none when it cannot be read.
 std::vector<std::string> QueuedMessages(Dos& dos, const MailTree& tree,
                                         const std::string& gateway) {
   std::vector<std::string> names;
-  std::vector<DosDirEntry> entries;
-  uint8_t files = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-  if (!dos.Search(tree.GatewayQueue(gateway, "OUT") + "\\*.", files, &entries).ok()) return names;
-  for (const DosDirEntry& entry : entries) {
-    if ((entry.attributes & kAttrDirectory) == 0) names.push_back(entry.name);
-  }
+  if (!ListMessageFiles(dos, tree.GatewayQueue(gateway, "OUT"), &names).ok()) names.clear();
   return names;
 }
 
@@ -103,7 +98,7 @@ class Watch {
   // and took mail, so there may be more to do at once.
   bool MaybeRun(const std::string& gateway);
   void Deliver();
-  void WatchQueues();
+  void WatchQueues(const std::vector<std::string>& gateways);
   // Until the next back-off ends, the next look, or a change.
   void WaitForWork();
 
@@ -127,9 +122,10 @@ void Watch::Run() {
   // What the gateways left in IN before the watch began goes first.
   Deliver();
   while (StopSignal() == 0) {
-    if (noticed) WatchQueues();
+    const std::vector<std::string> gateways = ListSubdirectories(dos_, tree_.GatesDir());
+    if (noticed) WatchQueues(gateways);
     bool more = false;
-    for (const std::string& gateway : ListSubdirectories(dos_, tree_.GatesDir())) {
+    for (const std::string& gateway : gateways) {
       if (StopSignal() != 0) break;
       more |= MaybeRun(gateway);
     }
@@ -197,10 +193,10 @@ void Watch::Deliver() {
   }
 }
 
-void Watch::WatchQueues() {
+void Watch::WatchQueues(const std::vector<std::string>& gateways) {
   std::string hostDir;
   if (dos_.Resolve(tree_.GatesDir(), &hostDir).ok()) notices_.Watch(hostDir, true);
-  for (const std::string& gateway : ListSubdirectories(dos_, tree_.GatesDir())) {
+  for (const std::string& gateway : gateways) {
     for (const char* queue : {"OUT", "IN"}) {
       if (dos_.Resolve(tree_.GatewayQueue(gateway, queue), &hostDir).ok()) {
         notices_.Watch(hostDir);
