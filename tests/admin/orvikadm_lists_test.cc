@@ -28,6 +28,16 @@ bool Shows(TmuxSession& pane, const std::string& text) {
   return false;
 }
 
+// A file of the gateway once the program has written it: the screen may
+// already show what lies below a window before the save behind it is done.
+std::string SettledFile(const AdminTree& tree, const std::string& relative,
+                        const std::string& expected) {
+  for (int tries = 0; tries < 600 && tree.ReadGatewayFile(relative) != expected; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return tree.ReadGatewayFile(relative);
+}
+
 TEST(OrvikadmLists, CreatesEditsAndDeletesAListFromTheKeyboard) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   AdminTree tree;
@@ -74,7 +84,8 @@ TEST(OrvikadmLists, CreatesEditsAndDeletesAListFromTheKeyboard) {
   ASSERT_TRUE(Shows(pane, "Save Changes? [Y,n]"));
   pane.SendKeys({"Enter"});
   ASSERT_TRUE(Shows(pane, "F3=Subscribers"));
-  EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/SALES.SUB"), "joe @ branch\r\nBOB @ HQ\r\n");
+  EXPECT_EQ(SettledFile(tree, "PUBLIC/SALES.SUB", "joe @ branch\r\nBOB @ HQ\r\n"),
+            "joe @ branch\r\nBOB @ HQ\r\n");
 
   // The size limit changed and an approval asked for; the administrator,
   // deleted above, is subscribed again by the save.
