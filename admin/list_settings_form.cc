@@ -94,15 +94,7 @@ FormField Field(int row, int width, char mask, FieldConversion conversion, int h
 
 // Shows the form once; false when it was cancelled.
 bool ShowForm(WindowKit& kit, ListFormValues* values, bool newList) {
-  WindowSpec spec;
-  spec.top = 4;
-  spec.left = 1;
-  spec.bottom = 22;
-  spec.right = 77;
-  spec.frameAttribute = kFormAttribute;
-  spec.attribute = kFormAttribute;
-  spec.shadow = true;
-  WindowId window = kit.windows().Open(spec);
+  WindowId window = kit.windows().Open(DialogSpec(4, 1, 22, 77, kFormAttribute));
   DrawForm(kit, window, *values, newList);
 
   const FieldConversion upper = FieldConversion::kUpperCase;

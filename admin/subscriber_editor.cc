@@ -30,15 +30,7 @@ bool AddUser(WindowKit& kit, AdminContext& context, SubscriberTable* table) {
   }
   kit.PushHelpCategory();
   kit.SelectHelpCategory(kHelpAddUser);
-  WindowSpec spec;
-  spec.top = 10;
-  spec.left = 5;
-  spec.bottom = 15;
-  spec.right = 70;
-  spec.frameAttribute = kAddUserAttribute;
-  spec.attribute = kAddUserAttribute;
-  spec.shadow = true;
-  WindowId window = kit.windows().Open(spec);
+  WindowId window = kit.windows().Open(DialogSpec(10, 5, 15, 70, kAddUserAttribute));
   kit.windows().SetTitle(window, kAddUserTitle, kAddUserAttribute);
   std::string text;
   (void)ReadWrappedText(kit, window, kMaxAddressLength, &text);

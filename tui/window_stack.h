@@ -36,6 +36,11 @@ struct WindowSpec {
   bool shadow = false;
 };
 
+// The usual dialog: a shadowed window whose frame and inside share one
+// attribute.
+WindowSpec DialogSpec(int top, int left, int bottom, int right, uint8_t attribute,
+                      Border border = Border::kSingle);
+
 // 0 is no window.
 using WindowId = int;
 
