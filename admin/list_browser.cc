@@ -77,23 +77,16 @@ void LoadListTable(AdminContext& context) {
 void RunListBrowser(WindowKit& kit, AdminContext& context) {
   const PickListSpec spec = BrowserSpec();
   for (;;) {
-    kit.SelectHelpCategory(kHelpListBrowser);
-    KeyLine(kit, context, "Esc=Exit   Enter=Change   Ins=Add   Del=Delete   F1=Help");
-    kit.ClearRecordedHotKey();
-    kit.SetRecordingHotKey(Key::kInsert);
-    kit.SetRecordingHotKey(Key::kDelete);
     int selected = 0;
-    PickResult result = PickFromList(kit, spec, context.listTable, &selected);
-    kit.RemoveHotKey(Key::kInsert);
-    kit.RemoveHotKey(Key::kDelete);
-    KeyLine(kit, context, "");
-    if (result == PickResult::kLeft) break;
-    const Key hotKey = kit.recordedHotKey();
-    if (hotKey == Key::kInsert) {
+    const Key key =
+        PickTableEntry(kit, context, spec, context.listTable,
+                       "Esc=Exit   Enter=Change   Ins=Add   Del=Delete   F1=Help", &selected);
+    if (key == Key::kEscape) break;
+    if (key == Key::kInsert) {
       AddList(kit, context);
     } else if (selected < 0) {
       continue;
-    } else if (hotKey == Key::kDelete) {
+    } else if (key == Key::kDelete) {
       DeleteList(kit, context, selected);
     } else {
       std::string entry = context.listTable[selected];

@@ -96,20 +96,13 @@ void RunSubscriberEditor(WindowKit& kit, AdminContext& context,
 
   const PickListSpec spec = SubscriberListSpec();
   for (;;) {
-    kit.SelectHelpCategory(kHelpListBrowser);
-    KeyLine(kit, context, "Esc=Exit   Ins=Add   Del=Delete   F1=Help");
-    kit.ClearRecordedHotKey();
-    kit.SetRecordingHotKey(Key::kInsert);
-    kit.SetRecordingHotKey(Key::kDelete);
     int selected = 0;
-    PickResult result = PickFromList(kit, spec, table.entries, &selected);
-    kit.RemoveHotKey(Key::kInsert);
-    kit.RemoveHotKey(Key::kDelete);
-    KeyLine(kit, context, "");
-    if (result == PickResult::kLeft) break;
-    if (kit.recordedHotKey() == Key::kInsert) {
+    const Key key = PickTableEntry(kit, context, spec, table.entries,
+                                   "Esc=Exit   Ins=Add   Del=Delete   F1=Help", &selected);
+    if (key == Key::kEscape) break;
+    if (key == Key::kInsert) {
       changed = AddUser(kit, context, &table) || changed;
-    } else if (kit.recordedHotKey() == Key::kDelete && selected >= 0) {
+    } else if (key == Key::kDelete && selected >= 0) {
       changed = DeleteUser(kit, &table, selected) || changed;
     }
   }
