@@ -61,8 +61,6 @@ void WindowStack::Close(WindowId id) {
   Compose();
 }
 
-bool WindowStack::IsOpen(WindowId id) const { return Find(id) != nullptr; }
-
 WindowId WindowStack::Top() const { return windows_.empty() ? 0 : windows_.back().id; }
 
 void WindowStack::DrawBorder(Window& window) {

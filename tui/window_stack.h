@@ -56,7 +56,6 @@ class WindowStack {
   WindowId Open(const WindowSpec& spec);
   // Closing a window that is not open does nothing.
   void Close(WindowId id);
-  bool IsOpen(WindowId id) const;
   // The window opened last that is still open; 0 when none is.
   WindowId Top() const;
 
