@@ -44,13 +44,14 @@ void DeleteList(WindowKit& kit, AdminContext& context, int selected) {
   kit.PopHelpCategory();
 }
 
-}  // namespace
-
+// By the entry's text with A to Z folded to a to z.
 void SortListTable(std::vector<std::string>* entries) {
   std::stable_sort(
       entries->begin(), entries->end(),
       [](const std::string& a, const std::string& b) { return FoldedEntry(a) < FoldedEntry(b); });
 }
+
+}  // namespace
 
 void LoadListTable(AdminContext& context) {
   context.listTable.clear();

@@ -20,25 +20,26 @@ constexpr uint8_t kFormAttribute = 0x1F;
 constexpr FormColours kFieldColours{0x17, 0x71};
 constexpr int kFieldColumn = 17;
 
-std::string TrimmedRight(const std::string& text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
+// The number a text starts with, as decimal text: "007" gives "7", "12x"
+// "12", "abc" and blanks "0".
+std::string DecimalText(const std::string& text) {
+  return std::to_string(std::strtol(text.c_str(), nullptr, 10));
 }
 
 std::string RemoveTrailingBlanks(std::string* value) {
-  *value = TrimmedRight(*value);
+  *value = TrimRight(*value);
   return "";
 }
 
 std::string CheckName(std::string* value) {
-  *value = TrimmedRight(*value);
+  *value = TrimRight(*value);
   if (value->empty()) return "This field is required!";
   if (!IsValidListName(*value)) return "Not a name a list can have!";
   return "";
 }
 
 std::string CheckSizeLimit(std::string* value) {
-  *value = DecimalText(TrimmedRight(*value));
+  *value = DecimalText(TrimRight(*value));
   return "";
 }
 
@@ -124,7 +125,7 @@ bool ShowForm(WindowKit& kit, ListFormValues* values, bool newList) {
 
   FormResult result = ReadForm(kit, window, &fields, kFieldColours);
   kit.windows().Close(window);
-  for (size_t i = 0; i < fields.size(); ++i) *targets[i] = TrimmedRight(fields[i].value);
+  for (size_t i = 0; i < fields.size(); ++i) *targets[i] = TrimRight(fields[i].value);
   return result == FormResult::kAccepted;
 }
 
@@ -181,10 +182,6 @@ std::string ListEntryText(const std::string& name, const std::string& descriptio
   char entry[128];
   std::snprintf(entry, sizeof entry, "%-8s - %-30s", name.c_str(), description.c_str());
   return entry;
-}
-
-std::string DecimalText(const std::string& text) {
-  return std::to_string(std::strtol(text.c_str(), nullptr, 10));
 }
 
 ListFormValues ReadListFormValues(const AdminContext& context, const std::string& name) {
