@@ -37,7 +37,7 @@ void DeleteList(WindowKit& kit, AdminContext& context, int selected) {
   std::string& entry = context.listTable[selected];
   if (ConfirmBox(kit, "Delete " + entry + "? [N,y]", 'N') == 'Y') {
     // Whatever could not be deleted stays; the list leaves the table all the same.
-    (void)DeleteListFiles(*context.dos, GatewayDirectoryPath(context.mailDir, context.gatewayName),
+    (void)DeleteListFiles(*context.dos, GatewayDirectory(context),
                           entry.substr(0, entry.find(' ')));
     context.listTable.erase(context.listTable.begin() + selected);
   }
@@ -56,17 +56,13 @@ void SortListTable(std::vector<std::string>* entries) {
 void LoadListTable(AdminContext& context) {
   context.listTable.clear();
   std::vector<std::string> names;
-  (void)FindListNames(*context.dos, GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                      &names);
+  (void)FindListNames(*context.dos, GatewayDirectory(context), &names);
   for (const std::string& name : names) {
     if (context.listTable.size() >= kMaxLists) break;
     std::string description;
     bool found = false;
     std::vector<std::string> lines;
-    if (ReadSettingsFileLines(*context.dos,
-                              GatewayDirectoryPath(context.mailDir, context.gatewayName), name,
-                              &found, &lines)
-            .ok() &&
+    if (ReadSettingsFileLines(*context.dos, GatewayDirectory(context), name, &found, &lines).ok() &&
         !lines.empty()) {
       description = lines[0];
     }

@@ -133,7 +133,7 @@ bool ShowForm(WindowKit& kit, ListFormValues* values, bool newList) {
 // not be written.
 bool SaveList(WindowKit& kit, AdminContext& context, const ListFormValues& values, WindowId wait) {
   Dos& dos = *context.dos;
-  const std::string gatewayDir = GatewayDirectoryPath(context.mailDir, context.gatewayName);
+  const std::string gatewayDir = GatewayDirectory(context);
   auto failed = [&](ListFile file) {
     std::string path;
     (void)ListFilePath(gatewayDir, values.name, file, &path);
@@ -189,7 +189,7 @@ ListFormValues ReadListFormValues(const AdminContext& context, const std::string
   values.name = name;
   bool found = false;
   std::vector<std::string> lines;
-  const std::string gatewayDir = GatewayDirectoryPath(context.mailDir, context.gatewayName);
+  const std::string gatewayDir = GatewayDirectory(context);
   if (ReadSettingsFileLines(*context.dos, gatewayDir, name, &found, &lines).ok() && found) {
     values.description = LineOr(lines, 0, "");
     values.administrator = LineOr(lines, 1, "");
@@ -237,9 +237,8 @@ bool ListSettingsForm(WindowKit& kit, AdminContext& context, std::string* entry)
     if (newList) {
       bool found = false;
       std::vector<std::string> lines;
-      if (ReadSettingsFileLines(*context.dos,
-                                GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                                values.name, &found, &lines)
+      if (ReadSettingsFileLines(*context.dos, GatewayDirectory(context), values.name, &found,
+                                &lines)
               .ok() &&
           found) {
         ClosePleaseWaitBox(kit, wait);

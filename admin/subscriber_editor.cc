@@ -65,13 +65,12 @@ void AskToSave(WindowKit& kit, AdminContext& context, SubscriberTable* table) {
   if (answer == 'Y') {
     if (!table->loadFailed.empty()) {
       failure = "Not saved: the subscribers could not be read";
-    } else if (!SaveSubscribers(*context.dos,
-                                GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                                context.currentListName, context.defaultHost, table)
+    } else if (!SaveSubscribers(*context.dos, GatewayDirectory(context), context.currentListName,
+                                context.defaultHost, table)
                     .ok()) {
       std::string path;
-      (void)ListFilePath(GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                         context.currentListName, ListFile::kSubscribers, &path);
+      (void)ListFilePath(GatewayDirectory(context), context.currentListName, ListFile::kSubscribers,
+                         &path);
       failure = "Error creating " + path;
     }
   }
@@ -88,9 +87,8 @@ void RunSubscriberEditor(WindowKit& kit, AdminContext& context,
   bool changed = false;
   SubscriberTable table;
   WindowId wait = OpenPleaseWaitBox(kit);
-  Status loaded =
-      LoadSubscribers(*context.dos, GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                      context.currentListName, context.defaultHost, &table);
+  Status loaded = LoadSubscribers(*context.dos, GatewayDirectory(context), context.currentListName,
+                                  context.defaultHost, &table);
   ClosePleaseWaitBox(kit, wait);
   if (!loaded.ok()) NoticeBox(kit, "The subscribers could not be read");
 
