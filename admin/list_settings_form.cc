@@ -218,7 +218,10 @@ bool ListSettingsForm(WindowKit& kit, AdminContext& context, std::string* entry)
     if (context.currentListName.empty()) {
       NoticeBox(kit, "Save the new list first, then press F3");
     } else {
-      RunSubscriberEditor(kit, context, subscribers);
+      // The editor runs without F3, which has its action back afterwards.
+      kit.RemoveHotKey(Key::kF3);
+      RunSubscriberEditor(kit, context);
+      kit.SetHotKey(Key::kF3, subscribers);
     }
     return KeyEvent{};
   };

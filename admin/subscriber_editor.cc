@@ -81,9 +81,7 @@ void AskToSave(WindowKit& kit, AdminContext& context, SubscriberTable* table) {
 
 }  // namespace
 
-void RunSubscriberEditor(WindowKit& kit, AdminContext& context,
-                         const WindowKit::HotKeyAction& reopen) {
-  kit.RemoveHotKey(Key::kF3);
+void RunSubscriberEditor(WindowKit& kit, AdminContext& context) {
   bool changed = false;
   SubscriberTable table;
   WindowId wait = OpenPleaseWaitBox(kit);
@@ -105,7 +103,6 @@ void RunSubscriberEditor(WindowKit& kit, AdminContext& context,
     }
   }
   if (changed) AskToSave(kit, context, &table);
-  kit.SetHotKey(Key::kF3, reopen);
 }
 
 }  // namespace orvik
