@@ -144,12 +144,12 @@ Status SaveSubscribers(Dos& dos, const std::string& gatewayDir, const std::strin
   if (!table->loadFailed.empty()) {
     return Status::Error(StatusCode::kInvalidArgument, "not loaded: " + table->loadFailed);
   }
-  std::unordered_set<std::string> before, now;
-  for (const std::string& entry : table->loaded) before.insert(FoldedEntry(entry));
+  std::unordered_set<std::string> now;
   for (const std::string& entry : table->entries) now.insert(FoldedEntry(entry));
   std::unordered_set<std::string> deleted;
-  for (const std::string& key : before) {
-    if (!now.count(key)) deleted.insert(key);
+  for (const std::string& entry : table->loaded) {
+    std::string key = FoldedEntry(entry);
+    if (!now.count(key)) deleted.insert(std::move(key));
   }
   std::vector<std::string> saved;
   auto edit = [&](std::vector<std::string>* lines) {
