@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mail/mail_directory.h"
 #include "platform/command_interpreter.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
@@ -47,5 +48,10 @@ struct AdminContext {
   // showed last.
   std::string currentListName;
 };
+
+// The directory of the gateway being changed, as GatewayDirectoryPath gives it.
+inline std::string GatewayDirectory(const AdminContext& context) {
+  return GatewayDirectoryPath(context.mailDir, context.gatewayName);
+}
 
 }  // namespace orvik

@@ -11,15 +11,7 @@ constexpr int kAnswerColumn = 57;
 }  // namespace
 
 WindowId OpenConfirmBox(WindowKit& kit, const std::string& prompt) {
-  WindowSpec spec;
-  spec.top = 10;
-  spec.left = 10;
-  spec.bottom = 12;
-  spec.right = 70;
-  spec.frameAttribute = kBoxAttribute;
-  spec.attribute = kBoxAttribute;
-  spec.shadow = true;
-  WindowId box = kit.windows().Open(spec);
+  WindowId box = kit.windows().Open(DialogSpec(10, 10, 12, 70, kBoxAttribute));
   kit.windows().WriteCentred(box, 0, prompt, kBoxAttribute);
   return box;
 }

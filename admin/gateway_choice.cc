@@ -30,8 +30,7 @@ bool MhsIsStopped(Dos& dos, const std::string& mailDir) {
 StartupResult ChooseGateway(AdminContext* context) {
   Dos& dos = *context->dos;
   if (!context->gatewayName.empty()) {
-    if (!dos.Exists(GatewayDirectoryPath(context->mailDir, context->gatewayName) +
-                    "PUBLIC\\LIBRARY.DAT")) {
+    if (!dos.Exists(GatewayDirectory(*context) + "PUBLIC\\LIBRARY.DAT")) {
       return StartupFailure("Gateway not found:  " + context->gatewayName + "\n\a", false);
     }
     return {};

@@ -37,35 +37,32 @@ void DeleteList(WindowKit& kit, AdminContext& context, int selected) {
   std::string& entry = context.listTable[selected];
   if (ConfirmBox(kit, "Delete " + entry + "? [N,y]", 'N') == 'Y') {
     // Whatever could not be deleted stays; the list leaves the table all the same.
-    (void)DeleteListFiles(*context.dos, GatewayDirectoryPath(context.mailDir, context.gatewayName),
+    (void)DeleteListFiles(*context.dos, GatewayDirectory(context),
                           entry.substr(0, entry.find(' ')));
     context.listTable.erase(context.listTable.begin() + selected);
   }
   kit.PopHelpCategory();
 }
 
-}  // namespace
-
+// By the entry's text with A to Z folded to a to z.
 void SortListTable(std::vector<std::string>* entries) {
   std::stable_sort(
       entries->begin(), entries->end(),
       [](const std::string& a, const std::string& b) { return FoldedEntry(a) < FoldedEntry(b); });
 }
 
+}  // namespace
+
 void LoadListTable(AdminContext& context) {
   context.listTable.clear();
   std::vector<std::string> names;
-  (void)FindListNames(*context.dos, GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                      &names);
+  (void)FindListNames(*context.dos, GatewayDirectory(context), &names);
   for (const std::string& name : names) {
     if (context.listTable.size() >= kMaxLists) break;
     std::string description;
     bool found = false;
     std::vector<std::string> lines;
-    if (ReadSettingsFileLines(*context.dos,
-                              GatewayDirectoryPath(context.mailDir, context.gatewayName), name,
-                              &found, &lines)
-            .ok() &&
+    if (ReadSettingsFileLines(*context.dos, GatewayDirectory(context), name, &found, &lines).ok() &&
         !lines.empty()) {
       description = lines[0];
     }
@@ -77,23 +74,16 @@ void LoadListTable(AdminContext& context) {
 void RunListBrowser(WindowKit& kit, AdminContext& context) {
   const PickListSpec spec = BrowserSpec();
   for (;;) {
-    kit.SelectHelpCategory(kHelpListBrowser);
-    KeyLine(kit, context, "Esc=Exit   Enter=Change   Ins=Add   Del=Delete   F1=Help");
-    kit.ClearRecordedHotKey();
-    kit.SetRecordingHotKey(Key::kInsert);
-    kit.SetRecordingHotKey(Key::kDelete);
     int selected = 0;
-    PickResult result = PickFromList(kit, spec, context.listTable, &selected);
-    kit.RemoveHotKey(Key::kInsert);
-    kit.RemoveHotKey(Key::kDelete);
-    KeyLine(kit, context, "");
-    if (result == PickResult::kLeft) break;
-    const Key hotKey = kit.recordedHotKey();
-    if (hotKey == Key::kInsert) {
+    const Key key =
+        PickTableEntry(kit, context, spec, context.listTable,
+                       "Esc=Exit   Enter=Change   Ins=Add   Del=Delete   F1=Help", &selected);
+    if (key == Key::kEscape) break;
+    if (key == Key::kInsert) {
       AddList(kit, context);
     } else if (selected < 0) {
       continue;
-    } else if (hotKey == Key::kDelete) {
+    } else if (key == Key::kDelete) {
       DeleteList(kit, context, selected);
     } else {
       std::string entry = context.listTable[selected];

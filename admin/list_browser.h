@@ -16,8 +16,6 @@ namespace orvik {
 
 inline constexpr char kBrowserTitle[] = "[ Discussion Lists ]";
 
-// Sorts entries by their text with A to Z folded to a to z.
-void SortListTable(std::vector<std::string>* entries);
 // Reads the lists of the gateway, while the "Please Wait" box shows.
 void LoadListTable(AdminContext& context);
 // Runs until the administrator leaves with Esc.

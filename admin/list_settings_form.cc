@@ -20,25 +20,26 @@ constexpr uint8_t kFormAttribute = 0x1F;
 constexpr FormColours kFieldColours{0x17, 0x71};
 constexpr int kFieldColumn = 17;
 
-std::string TrimmedRight(const std::string& text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
+// The number a text starts with, as decimal text: "007" gives "7", "12x"
+// "12", "abc" and blanks "0".
+std::string DecimalText(const std::string& text) {
+  return std::to_string(std::strtol(text.c_str(), nullptr, 10));
 }
 
 std::string RemoveTrailingBlanks(std::string* value) {
-  *value = TrimmedRight(*value);
+  *value = TrimRight(*value);
   return "";
 }
 
 std::string CheckName(std::string* value) {
-  *value = TrimmedRight(*value);
+  *value = TrimRight(*value);
   if (value->empty()) return "This field is required!";
   if (!IsValidListName(*value)) return "Not a name a list can have!";
   return "";
 }
 
 std::string CheckSizeLimit(std::string* value) {
-  *value = DecimalText(TrimmedRight(*value));
+  *value = DecimalText(TrimRight(*value));
   return "";
 }
 
@@ -94,15 +95,7 @@ FormField Field(int row, int width, char mask, FieldConversion conversion, int h
 
 // Shows the form once; false when it was cancelled.
 bool ShowForm(WindowKit& kit, ListFormValues* values, bool newList) {
-  WindowSpec spec;
-  spec.top = 4;
-  spec.left = 1;
-  spec.bottom = 22;
-  spec.right = 77;
-  spec.frameAttribute = kFormAttribute;
-  spec.attribute = kFormAttribute;
-  spec.shadow = true;
-  WindowId window = kit.windows().Open(spec);
+  WindowId window = kit.windows().Open(DialogSpec(4, 1, 22, 77, kFormAttribute));
   DrawForm(kit, window, *values, newList);
 
   const FieldConversion upper = FieldConversion::kUpperCase;
@@ -132,7 +125,7 @@ bool ShowForm(WindowKit& kit, ListFormValues* values, bool newList) {
 
   FormResult result = ReadForm(kit, window, &fields, kFieldColours);
   kit.windows().Close(window);
-  for (size_t i = 0; i < fields.size(); ++i) *targets[i] = TrimmedRight(fields[i].value);
+  for (size_t i = 0; i < fields.size(); ++i) *targets[i] = TrimRight(fields[i].value);
   return result == FormResult::kAccepted;
 }
 
@@ -140,7 +133,7 @@ bool ShowForm(WindowKit& kit, ListFormValues* values, bool newList) {
 // not be written.
 bool SaveList(WindowKit& kit, AdminContext& context, const ListFormValues& values, WindowId wait) {
   Dos& dos = *context.dos;
-  const std::string gatewayDir = GatewayDirectoryPath(context.mailDir, context.gatewayName);
+  const std::string gatewayDir = GatewayDirectory(context);
   auto failed = [&](ListFile file) {
     std::string path;
     (void)ListFilePath(gatewayDir, values.name, file, &path);
@@ -191,16 +184,12 @@ std::string ListEntryText(const std::string& name, const std::string& descriptio
   return entry;
 }
 
-std::string DecimalText(const std::string& text) {
-  return std::to_string(std::strtol(text.c_str(), nullptr, 10));
-}
-
 ListFormValues ReadListFormValues(const AdminContext& context, const std::string& name) {
   ListFormValues values;
   values.name = name;
   bool found = false;
   std::vector<std::string> lines;
-  const std::string gatewayDir = GatewayDirectoryPath(context.mailDir, context.gatewayName);
+  const std::string gatewayDir = GatewayDirectory(context);
   if (ReadSettingsFileLines(*context.dos, gatewayDir, name, &found, &lines).ok() && found) {
     values.description = LineOr(lines, 0, "");
     values.administrator = LineOr(lines, 1, "");
@@ -229,7 +218,10 @@ bool ListSettingsForm(WindowKit& kit, AdminContext& context, std::string* entry)
     if (context.currentListName.empty()) {
       NoticeBox(kit, "Save the new list first, then press F3");
     } else {
-      RunSubscriberEditor(kit, context, subscribers);
+      // The editor runs without F3, which has its action back afterwards.
+      kit.RemoveHotKey(Key::kF3);
+      RunSubscriberEditor(kit, context);
+      kit.SetHotKey(Key::kF3, subscribers);
     }
     return KeyEvent{};
   };
@@ -248,9 +240,8 @@ bool ListSettingsForm(WindowKit& kit, AdminContext& context, std::string* entry)
     if (newList) {
       bool found = false;
       std::vector<std::string> lines;
-      if (ReadSettingsFileLines(*context.dos,
-                                GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                                values.name, &found, &lines)
+      if (ReadSettingsFileLines(*context.dos, GatewayDirectory(context), values.name, &found,
+                                &lines)
               .ok() &&
           found) {
         ClosePleaseWaitBox(kit, wait);

@@ -29,9 +29,6 @@ struct ListFormValues {
 
 // "%-8s - %-30s" of the name and the description.
 std::string ListEntryText(const std::string& name, const std::string& description);
-// The number a text starts with, as decimal text: "007" gives "7", "12x"
-// "12", "abc" and blanks "0".
-std::string DecimalText(const std::string& text);
 // The values of the list named `name`, the new-list value for every line
 // the settings file lacks or has empty.
 ListFormValues ReadListFormValues(const AdminContext& context, const std::string& name);

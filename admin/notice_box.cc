@@ -14,16 +14,7 @@ void NoticeBox(WindowKit& kit, const std::string& text) {
   kit.ShowCursor(false);
   kit.PushHelpCategory();
   kit.SelectHelpCategory(kHelpNotice);
-  WindowSpec spec;
-  spec.top = 15;
-  spec.left = 10;
-  spec.bottom = 18;
-  spec.right = 60;
-  spec.border = Border::kDouble;
-  spec.frameAttribute = kFrameAttribute;
-  spec.attribute = kFrameAttribute;
-  spec.shadow = true;
-  WindowId box = kit.windows().Open(spec);
+  WindowId box = kit.windows().Open(DialogSpec(15, 10, 18, 60, kFrameAttribute, Border::kDouble));
   kit.windows().WriteCentred(box, 0, text, kTextAttribute);
   kit.windows().WriteCentred(box, 1, "Press any key to continue", kTextAttribute);
   KeyEvent event;

@@ -9,16 +9,7 @@ constexpr uint8_t kBlinkingText = 0xCF;
 }  // namespace
 
 WindowId OpenPleaseWaitBox(WindowKit& kit) {
-  WindowSpec spec;
-  spec.top = 6;
-  spec.left = 35;
-  spec.bottom = 9;
-  spec.right = 44;
-  spec.border = Border::kDouble;
-  spec.frameAttribute = kBoxAttribute;
-  spec.attribute = kBoxAttribute;
-  spec.shadow = true;
-  WindowId box = kit.windows().Open(spec);
+  WindowId box = kit.windows().Open(DialogSpec(6, 35, 9, 44, kBoxAttribute, Border::kDouble));
   kit.windows().WriteCentred(box, 0, "Please", kBlinkingText);
   kit.windows().WriteCentred(box, 1, "Wait", kBlinkingText);
   return box;

@@ -30,15 +30,7 @@ bool AddUser(WindowKit& kit, AdminContext& context, SubscriberTable* table) {
   }
   kit.PushHelpCategory();
   kit.SelectHelpCategory(kHelpAddUser);
-  WindowSpec spec;
-  spec.top = 10;
-  spec.left = 5;
-  spec.bottom = 15;
-  spec.right = 70;
-  spec.frameAttribute = kAddUserAttribute;
-  spec.attribute = kAddUserAttribute;
-  spec.shadow = true;
-  WindowId window = kit.windows().Open(spec);
+  WindowId window = kit.windows().Open(DialogSpec(10, 5, 15, 70, kAddUserAttribute));
   kit.windows().SetTitle(window, kAddUserTitle, kAddUserAttribute);
   std::string text;
   (void)ReadWrappedText(kit, window, kMaxAddressLength, &text);
@@ -73,13 +65,12 @@ void AskToSave(WindowKit& kit, AdminContext& context, SubscriberTable* table) {
   if (answer == 'Y') {
     if (!table->loadFailed.empty()) {
       failure = "Not saved: the subscribers could not be read";
-    } else if (!SaveSubscribers(*context.dos,
-                                GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                                context.currentListName, context.defaultHost, table)
+    } else if (!SaveSubscribers(*context.dos, GatewayDirectory(context), context.currentListName,
+                                context.defaultHost, table)
                     .ok()) {
       std::string path;
-      (void)ListFilePath(GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                         context.currentListName, ListFile::kSubscribers, &path);
+      (void)ListFilePath(GatewayDirectory(context), context.currentListName, ListFile::kSubscribers,
+                         &path);
       failure = "Error creating " + path;
     }
   }
@@ -90,39 +81,28 @@ void AskToSave(WindowKit& kit, AdminContext& context, SubscriberTable* table) {
 
 }  // namespace
 
-void RunSubscriberEditor(WindowKit& kit, AdminContext& context,
-                         const WindowKit::HotKeyAction& reopen) {
-  kit.RemoveHotKey(Key::kF3);
+void RunSubscriberEditor(WindowKit& kit, AdminContext& context) {
   bool changed = false;
   SubscriberTable table;
   WindowId wait = OpenPleaseWaitBox(kit);
-  Status loaded =
-      LoadSubscribers(*context.dos, GatewayDirectoryPath(context.mailDir, context.gatewayName),
-                      context.currentListName, context.defaultHost, &table);
+  Status loaded = LoadSubscribers(*context.dos, GatewayDirectory(context), context.currentListName,
+                                  context.defaultHost, &table);
   ClosePleaseWaitBox(kit, wait);
   if (!loaded.ok()) NoticeBox(kit, "The subscribers could not be read");
 
   const PickListSpec spec = SubscriberListSpec();
   for (;;) {
-    kit.SelectHelpCategory(kHelpListBrowser);
-    KeyLine(kit, context, "Esc=Exit   Ins=Add   Del=Delete   F1=Help");
-    kit.ClearRecordedHotKey();
-    kit.SetRecordingHotKey(Key::kInsert);
-    kit.SetRecordingHotKey(Key::kDelete);
     int selected = 0;
-    PickResult result = PickFromList(kit, spec, table.entries, &selected);
-    kit.RemoveHotKey(Key::kInsert);
-    kit.RemoveHotKey(Key::kDelete);
-    KeyLine(kit, context, "");
-    if (result == PickResult::kLeft) break;
-    if (kit.recordedHotKey() == Key::kInsert) {
+    const Key key = PickTableEntry(kit, context, spec, table.entries,
+                                   "Esc=Exit   Ins=Add   Del=Delete   F1=Help", &selected);
+    if (key == Key::kEscape) break;
+    if (key == Key::kInsert) {
       changed = AddUser(kit, context, &table) || changed;
-    } else if (kit.recordedHotKey() == Key::kDelete && selected >= 0) {
+    } else if (key == Key::kDelete && selected >= 0) {
       changed = DeleteUser(kit, &table, selected) || changed;
     }
   }
   if (changed) AskToSave(kit, context, &table);
-  kit.SetHotKey(Key::kF3, reopen);
 }
 
 }  // namespace orvik

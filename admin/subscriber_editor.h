@@ -2,7 +2,7 @@
 // settings form shows (AdminContext::currentListName), opened with F3 on
 // top of the form. Ins adds an address, Del deletes the highlighted one;
 // on leaving, the changes are saved when the administrator says so, and
-// the form has its F3 back.
+// the form gives F3 its action back.
 #pragma once
 
 #include "admin/admin_context.h"
@@ -13,8 +13,6 @@ namespace orvik {
 inline constexpr char kSubscribersTitle[] = "[ List Subscribers ]";
 inline constexpr char kAddUserTitle[] = "[ Add User to List ]";
 
-// `reopen` is what F3 does in the form, set again when the editor ends.
-void RunSubscriberEditor(WindowKit& kit, AdminContext& context,
-                         const WindowKit::HotKeyAction& reopen);
+void RunSubscriberEditor(WindowKit& kit, AdminContext& context);
 
 }  // namespace orvik

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "common/text.h"
 #include "mail/list_files.h"
 
 namespace orvik {
@@ -37,8 +38,6 @@ class Scanner {
   std::string_view text_;
   size_t at_ = 0;
 };
-
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The host of a canonical entry: after " @ ", up to the next blank.
 std::string_view HostOf(std::string_view entry) {
@@ -79,16 +78,9 @@ std::string NormalizeAddress(std::string_view text, const std::string& defaultHo
   return entry;
 }
 
-std::string FoldedEntry(std::string_view entry) {
-  std::string folded(entry);
-  for (char& c : folded) c = Fold(c);
-  return folded;
-}
+std::string FoldedEntry(std::string_view entry) { return LowerCase(entry); }
 
-bool SameEntry(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Fold(x) == Fold(y); });
-}
+bool SameEntry(std::string_view a, std::string_view b) { return EqualsIgnoreCase(a, b); }
 
 bool HoldsEntry(const SubscriberTable& table, std::string_view entry) {
   return std::any_of(table.entries.begin(), table.entries.end(),
@@ -152,12 +144,12 @@ Status SaveSubscribers(Dos& dos, const std::string& gatewayDir, const std::strin
   if (!table->loadFailed.empty()) {
     return Status::Error(StatusCode::kInvalidArgument, "not loaded: " + table->loadFailed);
   }
-  std::unordered_set<std::string> before, now;
-  for (const std::string& entry : table->loaded) before.insert(FoldedEntry(entry));
+  std::unordered_set<std::string> now;
   for (const std::string& entry : table->entries) now.insert(FoldedEntry(entry));
   std::unordered_set<std::string> deleted;
-  for (const std::string& key : before) {
-    if (!now.count(key)) deleted.insert(key);
+  for (const std::string& entry : table->loaded) {
+    std::string key = FoldedEntry(entry);
+    if (!now.count(key)) deleted.insert(std::move(key));
   }
   std::vector<std::string> saved;
   auto edit = [&](std::vector<std::string>* lines) {

@@ -36,13 +36,7 @@ class HelpView {
 
   void Run(int category) {
     const HelpSetup& setup = kit_.helpSetup();
-    WindowSpec spec;
-    spec.top = kHelpTop;
-    spec.left = kHelpLeft;
-    spec.bottom = kHelpBottom;
-    spec.right = kHelpRight;
-    spec.frameAttribute = setup.textAttribute;
-    spec.attribute = setup.textAttribute;
+    WindowSpec spec = DialogSpec(kHelpTop, kHelpLeft, kHelpBottom, kHelpRight, setup.textAttribute);
     spec.shadow = setup.shadow;
     window_ = kit_.windows().Open(spec);
     Show(category);

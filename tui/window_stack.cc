@@ -12,6 +12,19 @@ int CentredStart(int width, int length) { return std::max(0, width / 2 - length 
 
 }  // namespace
 
+WindowSpec DialogSpec(int top, int left, int bottom, int right, uint8_t attribute, Border border) {
+  WindowSpec spec;
+  spec.top = top;
+  spec.left = left;
+  spec.bottom = bottom;
+  spec.right = right;
+  spec.border = border;
+  spec.frameAttribute = attribute;
+  spec.attribute = attribute;
+  spec.shadow = true;
+  return spec;
+}
+
 WindowStack::WindowStack(Screen& screen) : screen_(screen), bottom_(screen) {}
 
 WindowStack::Window* WindowStack::Find(WindowId id) {
@@ -47,8 +60,6 @@ void WindowStack::Close(WindowId id) {
   windows_.erase(found);
   Compose();
 }
-
-bool WindowStack::IsOpen(WindowId id) const { return Find(id) != nullptr; }
 
 WindowId WindowStack::Top() const { return windows_.empty() ? 0 : windows_.back().id; }
 

@@ -36,6 +36,11 @@ struct WindowSpec {
   bool shadow = false;
 };
 
+// The usual dialog: a shadowed window whose frame and inside share one
+// attribute.
+WindowSpec DialogSpec(int top, int left, int bottom, int right, uint8_t attribute,
+                      Border border = Border::kSingle);
+
 // 0 is no window.
 using WindowId = int;
 
@@ -51,7 +56,6 @@ class WindowStack {
   WindowId Open(const WindowSpec& spec);
   // Closing a window that is not open does nothing.
   void Close(WindowId id);
-  bool IsOpen(WindowId id) const;
   // The window opened last that is still open; 0 when none is.
   WindowId Top() const;
 

@@ -14,20 +14,6 @@
 namespace orvik::testing {
 namespace {
 
-// Waits up to thirty seconds for a row of the pane that holds `text`.
-bool Shows(TmuxSession& pane, const std::string& text) {
-  for (int tries = 0; tries < 600; ++tries) {
-    for (const std::string& row : pane.Rows()) {
-      if (row.find(text) != std::string::npos) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  std::string rows;
-  for (const std::string& row : pane.Rows()) rows += row + "\n";
-  ADD_FAILURE() << "no row shows \"" << text << "\":\n" << rows;
-  return false;
-}
-
 // A file of the gateway once the program has written it: the screen may
 // already show what lies below a window before the save behind it is done.
 std::string SettledFile(const AdminTree& tree, const std::string& relative,
@@ -45,45 +31,45 @@ TEST(OrvikadmLists, CreatesEditsAndDeletesAListFromTheKeyboard) {
   TmuxSession pane("adm-lists", "tmux-256color", std::string(ORVIK_KIT_DIR) + "/ORVIKADM.EXE",
                    {"library"}, tree.AdminEnvironment({"ASAN_OPTIONS=detect_leaks=0"}));
   if (!pane.started()) GTEST_SKIP() << "tmux cannot start a server here";
-  ASSERT_TRUE(Shows(pane, "Esc=Exit   Enter=Change   Ins=Add"));
+  ASSERT_TRUE(pane.ShowsText("Esc=Exit   Enter=Change   Ins=Add"));
 
   // A new list SALES with an administrator; F10 accepts.
   pane.SendKeys({"IC"});
-  ASSERT_TRUE(Shows(pane, "Esc=Cancel   Ctrl-Enter=Accept"));
+  ASSERT_TRUE(pane.ShowsText("Esc=Cancel   Ctrl-Enter=Accept"));
   pane.Type("sales");
   pane.SendKeys({"Tab"});
   pane.Type("Sales people");
   pane.SendKeys({"Tab"});
   pane.Type("admin");
   pane.SendKeys({"F10"});
-  ASSERT_TRUE(Shows(pane, "SALES    - Sales people"));
+  ASSERT_TRUE(pane.ShowsText("SALES    - Sales people"));
   EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/SALES.CFG"),
             "Sales people\r\nadmin @ HQ\r\nN\r\n50\r\nY\r\nY\r\nY\r\n");
   EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/SALES.SUB"), "admin @ HQ\r\n");
 
   // Its subscribers: two added, the administrator deleted, saved.
   pane.SendKeys({"Enter"});
-  ASSERT_TRUE(Shows(pane, "F3=Subscribers"));
+  ASSERT_TRUE(pane.ShowsText("F3=Subscribers"));
   pane.SendKeys({"F3"});
-  ASSERT_TRUE(Shows(pane, "[ List Subscribers ]"));
-  ASSERT_TRUE(Shows(pane, "Esc=Exit   Ins=Add   Del=Delete"));
+  ASSERT_TRUE(pane.ShowsText("[ List Subscribers ]"));
+  ASSERT_TRUE(pane.ShowsText("Esc=Exit   Ins=Add   Del=Delete"));
   for (const char* address : {"joe@branch", "BOB"}) {
     pane.SendKeys({"IC"});
-    ASSERT_TRUE(Shows(pane, "[ Add User to List ]"));
+    ASSERT_TRUE(pane.ShowsText("[ Add User to List ]"));
     pane.Type(address);
     pane.SendKeys({"Enter"});
-    ASSERT_TRUE(Shows(pane, "Esc=Exit   Ins=Add   Del=Delete"));
+    ASSERT_TRUE(pane.ShowsText("Esc=Exit   Ins=Add   Del=Delete"));
   }
-  ASSERT_TRUE(Shows(pane, "BOB @ HQ"));
+  ASSERT_TRUE(pane.ShowsText("BOB @ HQ"));
   // joe @ branch, admin @ HQ, BOB @ HQ: the administrator is second.
   pane.SendKeys({"Down", "DC"});
-  ASSERT_TRUE(Shows(pane, "Delete admin @ HQ? [Y,n]"));
+  ASSERT_TRUE(pane.ShowsText("Delete admin @ HQ? [Y,n]"));
   pane.SendKeys({"Enter"});
-  ASSERT_TRUE(Shows(pane, "Esc=Exit   Ins=Add   Del=Delete"));
+  ASSERT_TRUE(pane.ShowsText("Esc=Exit   Ins=Add   Del=Delete"));
   pane.SendKeys({"Escape"});
-  ASSERT_TRUE(Shows(pane, "Save Changes? [Y,n]"));
+  ASSERT_TRUE(pane.ShowsText("Save Changes? [Y,n]"));
   pane.SendKeys({"Enter"});
-  ASSERT_TRUE(Shows(pane, "F3=Subscribers"));
+  ASSERT_TRUE(pane.ShowsText("F3=Subscribers"));
   EXPECT_EQ(SettledFile(tree, "PUBLIC/SALES.SUB", "joe @ branch\r\nBOB @ HQ\r\n"),
             "joe @ branch\r\nBOB @ HQ\r\n");
 
@@ -94,7 +80,7 @@ TEST(OrvikadmLists, CreatesEditsAndDeletesAListFromTheKeyboard) {
   pane.SendKeys({"Tab"});
   pane.Type("20  ");
   pane.SendKeys({"F10"});
-  ASSERT_TRUE(Shows(pane, "Esc=Exit   Enter=Change   Ins=Add"));
+  ASSERT_TRUE(pane.ShowsText("Esc=Exit   Enter=Change   Ins=Add"));
   EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/SALES.CFG"),
             "Sales people\r\nadmin @ HQ\r\nY\r\n20\r\nY\r\nY\r\nY\r\n");
   EXPECT_EQ(tree.ReadGatewayFile("PUBLIC/SALES.SUB"), "joe @ branch\r\nadmin @ HQ\r\nBOB @ HQ\r\n");
@@ -103,9 +89,9 @@ TEST(OrvikadmLists, CreatesEditsAndDeletesAListFromTheKeyboard) {
 
   // Deleted: the files go, and the list leaves the browser.
   pane.SendKeys({"DC"});
-  ASSERT_TRUE(Shows(pane, "? [N,y]"));
+  ASSERT_TRUE(pane.ShowsText("? [N,y]"));
   pane.Type("y");
-  ASSERT_TRUE(Shows(pane, "Esc=Exit   Enter=Change   Ins=Add"));
+  ASSERT_TRUE(pane.ShowsText("Esc=Exit   Enter=Change   Ins=Add"));
   pane.SendKeys({"Escape"});
   int exitStatus = -1;
   ASSERT_TRUE(pane.WaitForExit(&exitStatus));

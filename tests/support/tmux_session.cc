@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/environment.h"
@@ -146,6 +146,20 @@ std::vector<std::string> TmuxSession::Rows() {
 bool TmuxSession::RowBecomes(int row, const std::string& expected) {
   if (WaitFor([&] { return Rows()[row] == expected; })) return true;
   ADD_FAILURE() << "row " << row << " is \"" << Rows()[row] << "\", not \"" << expected << "\"";
+  return false;
+}
+
+bool TmuxSession::ShowsText(const std::string& text) {
+  auto shown = [&] {
+    for (const std::string& row : Rows()) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  if (WaitFor(shown)) return true;
+  std::string rows;
+  for (const std::string& row : Rows()) rows += row + "\n";
+  ADD_FAILURE() << "no row shows \"" << text << "\":\n" << rows;
   return false;
 }
 

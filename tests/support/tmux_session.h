@@ -36,6 +36,9 @@ class TmuxSession {
   // slowly) until the row reads `expected`; says what it
   // read instead when it does not.
   bool RowBecomes(int row, const std::string& expected);
+  // Waits up to thirty seconds until some row holds `text`; shows the pane
+  // when none does.
+  bool ShowsText(const std::string& text);
   // Waits up to thirty seconds for the program to end; its exit status.
   bool WaitForExit(int* exitStatus);
   // A tmux format ("#{alternate_on}") of the pane.
