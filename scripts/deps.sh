@@ -4,7 +4,8 @@
 # when apt fails.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libssl-dev libzip-dev attr tmux zip unzip man-db groff-base)
+          libncurses-dev libssl-dev libzip-dev attr tmux zip unzip man-db groff-base
+          libgmime-3.0-dev postfix swaks clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -24,5 +25,8 @@ run() {
   fi
 }
 run $sudo apt-get update
+# Postfix is installed for the bridge's tests, which start private instances
+# of their own: no system instance is configured or started.
+echo "postfix postfix/main_mailer_type select No configuration" | run $sudo debconf-set-selections
 run $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 echo "Installed: ${missing[*]}"
