@@ -203,6 +203,22 @@ TEST_F(BridgeInstallTest, ChangesOnlyTheSettingThatDiffers) {
             std::string::npos);
 }
 
+TEST_F(BridgeInstallTest, AFailedReplacementLeavesTheOldFileWhole) {
+  ASSERT_EQ(FirstInstall().exitStatus, 0);
+  for (const char* fault : {"rename:1:EIO", "sync:1:EIO", "write:1:ENOSPC"}) {
+    SCOPED_TRACE(fault);
+    ProgramResult failed = Install({"--domain", "example.org", "--sendmail", "/bin/other"},
+                                   {std::string("ORVIK_FAULT=") + fault});
+    EXPECT_EQ(failed.exitStatus, 73) << failed.out << failed.err;
+    EXPECT_NE(failed.err.find("orvikbridge install: "), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.out.find("updated"), std::string::npos) << failed.out;
+    EXPECT_EQ(ReadHostFile(Bridge("PUBLIC/BRIDGE.CFG")), kFirstConfig);
+    // No temporary is left behind either.
+    EXPECT_EQ(ListHostDirectory(Bridge("PUBLIC")),
+              (std::vector<std::string>{"BRIDGE.CFG", "INPOST.EXE", "MAIL.FLG"}));
+  }
+}
+
 TEST_F(BridgeInstallTest, KeepsWhatTheAdministratorSetByHand) {
   ASSERT_EQ(FirstInstall().exitStatus, 0);
   const std::string edited =
