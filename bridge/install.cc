@@ -210,7 +210,9 @@ int RunInstall(BridgeContext& context, const InstallOptions& options) {
   status = OwnExecutablePath(&program);
   if (!status.ok()) return Fail(context, EX_OSFILE, status);
 
-  status = LayOutBridgeTree(dos, paths, context.out);
+  bool treeChanged = false;
+  status = MakeBridgeDirectories(dos, paths, BridgeDirectories::kGatewayAndPublic, context.out,
+                                 &treeChanged);
   if (!status.ok()) return FailWriting(context, status);
   // Settings before the program: a directory with INPOST.EXE and no
   // BRIDGE.CFG is another gateway's, which a second run would not touch.
@@ -218,6 +220,11 @@ int RunInstall(BridgeContext& context, const InstallOptions& options) {
   status = InstallBridgeConfig(dos, paths, installed ? &*installed : nullptr, wanted, context.out);
   if (!status.ok()) return FailWriting(context, status);
   status = InstallProgram(dos, paths, program, context.out);
+  if (!status.ok()) return FailWriting(context, status);
+  // MHS routes mail to a gateway as soon as it has an OUT, and starts
+  // orvikgw on one without INPOST.EXE: an install cut short must never
+  // leave the queues without the program.
+  status = MakeBridgeDirectories(dos, paths, BridgeDirectories::kQueues, context.out, &treeChanged);
   if (!status.ok()) return FailWriting(context, status);
   return Register(context, options.name);
 }

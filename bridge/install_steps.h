@@ -15,9 +15,14 @@
 
 namespace orvik::bridge {
 
-// GATES\, the gateway directory and its queues, each with the empty
-// read-only MAIL.FLG MHS keeps in a gateway's directories.
-Status LayOutBridgeTree(Dos& dos, const BridgePaths& paths, std::FILE* out);
+// The directories of the bridge, each with the empty read-only MAIL.FLG
+// MHS keeps in a gateway's directories: first GATES\, the gateway
+// directory and PUBLIC, later the queues. *changed is set when anything
+// was made; the queues' call says "unchanged" when neither call made
+// anything.
+enum class BridgeDirectories { kGatewayAndPublic, kQueues };
+Status MakeBridgeDirectories(Dos& dos, const BridgePaths& paths, BridgeDirectories which,
+                             std::FILE* out, bool* changed);
 
 // BRIDGE.CFG holding `config`, written when there is none (`installed`
 // null) and rewritten only when a setting differs from `installed`, what the

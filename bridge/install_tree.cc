@@ -1,5 +1,6 @@
 // The bridge's gateway directory, laid out as MHS lays out a gateway's.
 #include <string>
+#include <vector>
 
 #include "bridge/install_steps.h"
 
@@ -38,24 +39,31 @@ Status EnsureFlag(Dos& dos, const std::string& dir, bool* made) {
 
 }  // namespace
 
-Status LayOutBridgeTree(Dos& dos, const BridgePaths& paths, std::FILE* out) {
-  bool changed = false;
+Status MakeBridgeDirectories(Dos& dos, const BridgePaths& paths, BridgeDirectories which,
+                             std::FILE* out, bool* changed) {
   bool made = false;
-  const std::string gates = paths.mailDir + "GATES\\";
-  ORVIK_RETURN_IF_ERROR(EnsureDirectory(dos, gates, &made));
-  if (made) std::fprintf(out, "made %s\n", gates.c_str());
-  changed |= made;
-  for (const std::string* dir : {&paths.gatewayDir, &paths.in, &paths.out, &paths.inParcel,
-                                 &paths.outParcel, &paths.publicDir}) {
+  if (which == BridgeDirectories::kGatewayAndPublic) {
+    const std::string gates = paths.mailDir + "GATES\\";
+    ORVIK_RETURN_IF_ERROR(EnsureDirectory(dos, gates, &made));
+    if (made) std::fprintf(out, "made %s\n", gates.c_str());
+    *changed |= made;
+  }
+  std::vector<const std::string*> dirs = {&paths.gatewayDir, &paths.publicDir};
+  if (which == BridgeDirectories::kQueues) {
+    dirs = {&paths.in, &paths.out, &paths.inParcel, &paths.outParcel};
+  }
+  for (const std::string* dir : dirs) {
     bool dirMade = false, flagMade = false;
     ORVIK_RETURN_IF_ERROR(EnsureDirectory(dos, *dir, &dirMade));
     if (dirMade) std::fprintf(out, "made %s\n", dir->c_str());
     ORVIK_RETURN_IF_ERROR(EnsureFlag(dos, *dir, &flagMade));
     // A new directory's flag is part of making it.
     if (flagMade && !dirMade) std::fprintf(out, "made %s%s\n", dir->c_str(), kFlagName);
-    changed |= dirMade || flagMade;
+    *changed |= dirMade || flagMade;
   }
-  if (!changed) std::fprintf(out, "%s and its queues: unchanged\n", paths.gatewayDir.c_str());
+  if (which == BridgeDirectories::kQueues && !*changed) {
+    std::fprintf(out, "%s and its queues: unchanged\n", paths.gatewayDir.c_str());
+  }
   return Status::Ok();
 }
 

@@ -103,16 +103,18 @@ TEST_F(BridgeInstallTest, LaysOutRegistersConfiguresAndInstallsItself) {
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::string gateway = "F:\\MHS\\MAIL\\GATES\\SMTP\\";
-  EXPECT_EQ(result.out, "made " + gateway + "\n" +                                    //
-                            "made " + gateway + "IN\\\n" +                            //
-                            "made " + gateway + "OUT\\\n" +                           //
-                            "made " + gateway + "IPARCEL\\\n" +                       //
-                            "made " + gateway + "OPARCEL\\\n" +                       //
-                            "made " + gateway + "PUBLIC\\\n" +                        //
-                            "wrote " + gateway + "PUBLIC\\BRIDGE.CFG\n" +             //
-                            "installed " + gateway + "PUBLIC\\INPOST.EXE from " +     //
-                            BinPath("orvikbridge") + "\n" +                           //
-                            "added host SMTP to F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB\n"  //
+  // The queues come after the program: MHS routes mail to a gateway as
+  // soon as it has an OUT.
+  EXPECT_EQ(result.out, "made " + gateway + "\n" +                                 //
+                            "made " + gateway + "PUBLIC\\\n" +                     //
+                            "wrote " + gateway + "PUBLIC\\BRIDGE.CFG\n" +          //
+                            "installed " + gateway + "PUBLIC\\INPOST.EXE from " +  //
+                            BinPath("orvikbridge") + "\n" +                        //
+                            "made " + gateway + "IN\\\n" +                         //
+                            "made " + gateway + "OUT\\\n" +                        //
+                            "made " + gateway + "IPARCEL\\\n" +                    //
+                            "made " + gateway + "OPARCEL\\\n" +                    //
+                            "added host SMTP to F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB\n"
                             "announced host SMTP in F:\\MHS\\MAIL\\PUBLIC\\NETMGR.QUE\n"
                             "added gateway SMTP to F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB\n");
 
@@ -155,9 +157,9 @@ TEST_F(BridgeInstallTest, RunAgainItChangesNothing) {
   ProgramResult again = Install({"--domain", "example.org"});
   ASSERT_EQ(again.exitStatus, 0) << again.err;
   EXPECT_EQ(again.out,
-            "F:\\MHS\\MAIL\\GATES\\SMTP\\ and its queues: unchanged\n"
             "F:\\MHS\\MAIL\\GATES\\SMTP\\PUBLIC\\BRIDGE.CFG: unchanged\n"
             "F:\\MHS\\MAIL\\GATES\\SMTP\\PUBLIC\\INPOST.EXE: unchanged\n"
+            "F:\\MHS\\MAIL\\GATES\\SMTP\\ and its queues: unchanged\n"
             "host SMTP in F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB: unchanged\n"
             "gateway SMTP in F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB: unchanged\n");
   EXPECT_EQ(ReadHostFile(Mail("PUBLIC/NETDIR.TAB")), table);
@@ -177,9 +179,9 @@ TEST_F(BridgeInstallTest, ChangesOnlyTheSettingThatDiffers) {
       Install({"--domain", "example.org", "--sendmail", "/usr/sbin/sendmail -C /etc/pf"});
   ASSERT_EQ(changed.exitStatus, 0) << changed.err;
   EXPECT_EQ(changed.out,
-            "F:\\MHS\\MAIL\\GATES\\SMTP\\ and its queues: unchanged\n"
             "updated F:\\MHS\\MAIL\\GATES\\SMTP\\PUBLIC\\BRIDGE.CFG: sendmail\n"
             "F:\\MHS\\MAIL\\GATES\\SMTP\\PUBLIC\\INPOST.EXE: unchanged\n"
+            "F:\\MHS\\MAIL\\GATES\\SMTP\\ and its queues: unchanged\n"
             "host SMTP in F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB: unchanged\n"
             "gateway SMTP in F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB: unchanged\n");
   EXPECT_EQ(ReadHostFile(Bridge("PUBLIC/BRIDGE.CFG")),
@@ -219,6 +221,23 @@ TEST_F(BridgeInstallTest, AFailedReplacementLeavesTheOldFileWhole) {
   }
 }
 
+TEST_F(BridgeInstallTest, AnInstallCutShortLeavesNoQueueWithoutItsProgram) {
+  // The second rename puts INPOST.EXE in place (the first, BRIDGE.CFG).
+  ProgramResult cut = Install({"--domain", "example.org"}, {"ORVIK_FAULT=rename:2:EIO"});
+  EXPECT_EQ(cut.exitStatus, 73) << cut.out << cut.err;
+  EXPECT_EQ(ListHostDirectory(Mail("GATES/SMTP")),
+            (std::vector<std::string>{"MAIL.FLG", "PUBLIC"}));
+  EXPECT_EQ(Gateways().size(), 1u);
+  EXPECT_TRUE(Hosts().empty());
+
+  ProgramResult finished = Install({"--domain", "example.org"});
+  ASSERT_EQ(finished.exitStatus, 0) << finished.err;
+  EXPECT_NE(finished.out.find("installed F:\\MHS\\MAIL\\GATES\\SMTP\\PUBLIC\\INPOST.EXE"),
+            std::string::npos)
+      << finished.out;
+  EXPECT_EQ(Gateways().size(), 2u);
+}
+
 TEST_F(BridgeInstallTest, KeepsWhatTheAdministratorSetByHand) {
   ASSERT_EQ(FirstInstall().exitStatus, 0);
   const std::string edited =
@@ -242,10 +261,10 @@ TEST_F(BridgeInstallTest, RepairsWhatIsMissingOrStale) {
   ProgramResult repaired = Install({"--domain", "example.org"});
   ASSERT_EQ(repaired.exitStatus, 0) << repaired.err;
   EXPECT_EQ(repaired.out,
-            "made F:\\MHS\\MAIL\\GATES\\SMTP\\IN\\MAIL.FLG\n"
-            "made F:\\MHS\\MAIL\\GATES\\SMTP\\OUT\\\n"
             "F:\\MHS\\MAIL\\GATES\\SMTP\\PUBLIC\\BRIDGE.CFG: unchanged\n"
             "made F:\\MHS\\MAIL\\GATES\\SMTP\\PUBLIC\\INPOST.EXE executable\n"
+            "made F:\\MHS\\MAIL\\GATES\\SMTP\\IN\\MAIL.FLG\n"
+            "made F:\\MHS\\MAIL\\GATES\\SMTP\\OUT\\\n"
             "host SMTP in F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB: unchanged\n"
             "gateway SMTP in F:\\MHS\\MAIL\\PUBLIC\\NETDIR.TAB: unchanged\n");
   EXPECT_EQ(ListHostDirectory(Bridge("OUT")), std::vector<std::string>{"MAIL.FLG"});
