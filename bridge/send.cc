@@ -14,6 +14,7 @@
 #include "mail/smf_message.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "platform/file_system.h"
 
 namespace orvik::bridge {
 namespace {
@@ -84,6 +85,12 @@ class Sender {
     setting_.libraryHost = LibraryHostOf(dos_, context.paths, context.config);
   }
 
+  ~Sender() {
+    if (outFd_ >= 0) (void)context_.platform->fs->Close(outFd_);
+  }
+  Sender(const Sender&) = delete;
+  Sender& operator=(const Sender&) = delete;
+
   Disposal SendFile(const std::string& name);
   // The only place that deletes or renames queue files.
   Status Dispose(const std::string& name, const Disposal& disposal, SendSummary* summary);
@@ -93,10 +100,24 @@ class Sender {
     return AppendBridgeLog(*context_.platform, context_.paths, text);
   }
 
+  // fsync of OUT itself: what makes a removal from it durable.
+  Status SyncOut() {
+    FileSystem& fs = *context_.platform->fs;
+    if (outFd_ < 0) {
+      std::string hostDir;
+      ORVIK_RETURN_IF_ERROR(dos_.Resolve(context_.paths.out, &hostDir));
+      Status opened = fs.Open(hostDir, kOpenRead | kOpenDirectory, &outFd_);
+      if (!opened.ok()) return opened.WithContext(context_.paths.out);
+    }
+    Status synced = fs.Sync(outFd_);
+    return synced.ok() ? synced : synced.WithContext(context_.paths.out);
+  }
+
   BridgeContext& context_;
   Dos& dos_;
   MailHandOff& handOff_;
   OutboundSetting setting_;
+  int outFd_ = -1;
 };
 
 Disposal Sender::SendFile(const std::string& name) {
@@ -185,7 +206,7 @@ Status Sender::Dispose(const std::string& name, const Disposal& disposal, SendSu
     }
   }
   // Made durable before the next hand-off, so a power cut resends one message at most.
-  ORVIK_RETURN_IF_ERROR(dos_.SyncFileSystemOf(context_.paths.out));
+  ORVIK_RETURN_IF_ERROR(SyncOut());
   ++summary->sent;
   std::string line = "Sent " + name + " to " + std::to_string(disposal.recipients) +
                      (disposal.recipients == 1 ? " recipient" : " recipients");
