@@ -18,6 +18,7 @@ inline constexpr char kDefaultBridgeName[] = "SMTP";
 inline constexpr char kDefaultLibraryName[] = "LIBRARY";
 inline constexpr char kDefaultSendmail[] = "/usr/sbin/sendmail";
 inline constexpr uint64_t kDefaultMaxSize = 10 * 1024 * 1024;
+inline constexpr char kBridgeConfigName[] = "BRIDGE.CFG";
 
 struct BridgeConfig {
   std::string domain;       // "example.org": library@domain reaches the library

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "bridge/bridge_config.h"
+
 namespace orvik::bridge {
 
-inline constexpr char kBridgeConfigFile[] = "BRIDGE.CFG";
+inline constexpr const char* kBridgeConfigFile = kBridgeConfigName;
 inline constexpr char kBridgeLogFile[] = "BRIDGE.LOG";
 
 struct BridgePaths {

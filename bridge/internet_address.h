@@ -57,7 +57,8 @@ InboundRecipient MapInboundRecipient(const BridgeConfig& config, std::string_vie
 // ("LIBRARY @ HOST", comment ignored) gives library@DOMAIN; a list's return
 // address ("LIBRARY.LIST @ HOST" or "LIBRARY @ HOST {DIST:LIST}") gives
 // LIST@LISTSDOMAIN (library+LIST@DOMAIN without a lists domain); an
-// address on the bridge host gives its brace group. False for any other.
+// address whose brace group is a plain Internet address (an Internet
+// correspondent's own) gives that. False for any other.
 bool OutboundFromAddress(const BridgeConfig& config, std::string_view libraryHost,
                          std::string_view mhsFrom, std::string* internetAddress,
                          std::string* listName);
