@@ -121,9 +121,10 @@ bool EndsLine(const std::string& name) {
 std::string TextOfHtml(const std::string& html) {
   std::string text;
   bool pendingBlank = false;
-  auto lineBreak = [&] {
+  // A block ends the line it is on; only <br> makes an empty line.
+  auto lineBreak = [&](bool always) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (!text.empty() && !(text.size() >= 2 && text.ends_with("\n\n"))) text += '\n';
+    if (always || (!text.empty() && text.back() != '\n')) text += '\n';
     pendingBlank = false;
   };
   size_t i = 0;
@@ -146,7 +147,7 @@ std::string TextOfHtml(const std::string& html) {
         i = end == std::string::npos ? html.size() : end;
         continue;
       }
-      if (EndsLine(name)) lineBreak();
+      if (EndsLine(name)) lineBreak(name == "br");
       continue;
     }
     if (IsBlank(c)) {
