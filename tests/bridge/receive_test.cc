@@ -4,6 +4,7 @@
 #include "bridge/receive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sysexits.h>
 
 #include <cstdio>
@@ -16,15 +17,20 @@
 #include "mail/smf_message.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "tests/support/mail_tree.h"
 
 namespace orvik::bridge {
 namespace {
 
+using orvik::testing::BinPath;
 using orvik::testing::ListHostDirectory;
 using orvik::testing::MailTree;
+using orvik::testing::ProgramResult;
 using orvik::testing::ReadHostFile;
+using orvik::testing::RunProgramWithInput;
+using orvik::testing::VisibleDosNames;
 using orvik::testing::WriteHostFile;
 
 MailTree::Options BridgeTreeOptions() {
@@ -58,7 +64,8 @@ std::string ReadAll(std::FILE* file) {
 
 class ReceiveTest : public ::testing::Test {
  protected:
-  ReceiveTest() : tree_(BridgeTreeOptions()), real_(NewRealFileSystem()) {
+  explicit ReceiveTest(MailTree::Options options = BridgeTreeOptions())
+      : tree_(options), real_(NewRealFileSystem()) {
     config_.domain = "example.org";
     config_.listsDomain = "lists.example.org";
   }
@@ -101,11 +108,15 @@ class ReceiveTest : public ::testing::Test {
     return exitStatus;
   }
 
-  std::vector<std::string> In() const { return ListHostDirectory(tree_.GatewayPath("IN")); }
-  std::vector<std::string> Parcels() const {
-    return ListHostDirectory(tree_.GatewayPath("IPARCEL"));
+  // Host paths and files below the bridge's gateway directory.
+  std::string Smtp(const std::string& relative) const {
+    return tree_.MailPath("GATES/SMTP/" + relative);
   }
-  std::string Log() const { return tree_.ReadGatewayFile("PUBLIC/BRIDGE.LOG"); }
+  std::string ReadSmtp(const std::string& relative) const { return ReadHostFile(Smtp(relative)); }
+
+  std::vector<std::string> In() const { return ListHostDirectory(Smtp("IN")); }
+  std::vector<std::string> Parcels() const { return ListHostDirectory(Smtp("IPARCEL")); }
+  std::string Log() const { return ReadSmtp("PUBLIC/BRIDGE.LOG"); }
 
   // The one message in IN, parsed.
   SmfMessage Queued() const {
@@ -113,7 +124,7 @@ class ReceiveTest : public ::testing::Test {
     const std::vector<std::string> names = In();
     EXPECT_EQ(names.size(), 1u);
     if (names.size() != 1) return message;
-    Status parsed = ParseSmf(tree_.ReadGatewayFile("IN/" + names[0]), &message);
+    Status parsed = ParseSmf(ReadSmtp("IN/" + names[0]), &message);
     EXPECT_TRUE(parsed.ok()) << parsed.message();
     return message;
   }
@@ -121,7 +132,7 @@ class ReceiveTest : public ::testing::Test {
   std::string QueuedHeaderText() const {
     const std::vector<std::string> names = In();
     if (names.size() != 1) return "";
-    const std::string bytes = tree_.ReadGatewayFile("IN/" + names[0]);
+    const std::string bytes = ReadSmtp("IN/" + names[0]);
     return bytes.substr(0, HeaderEnd(bytes));
   }
 
@@ -201,7 +212,7 @@ TEST_F(ReceiveTest, QueuesTheMessageInCp437) {
                                         std::string("Subject: ") + c.subject}));
     EXPECT_EQ(queued.text, c.text);
     EXPECT_TRUE(Parcels().empty());
-    for (const std::string& name : In()) std::remove(tree_.GatewayPath("IN/" + name).c_str());
+    for (const std::string& name : In()) std::remove(Smtp("IN/" + name).c_str());
   }
   // One line per message, never its text.
   const std::string log = Log();
@@ -266,7 +277,7 @@ TEST_F(ReceiveTest, TheFirstAttachmentGoesToIparcelUnderItsDosName) {
   ASSERT_EQ(Receive(message), EX_OK) << err_;
   const std::vector<std::string> parcels = Parcels();
   ASSERT_EQ(parcels.size(), 1u);
-  EXPECT_EQ(ReadHostFile(tree_.GatewayPath("IPARCEL/" + parcels[0])), bytes);
+  EXPECT_EQ(ReadHostFile(Smtp("IPARCEL/" + parcels[0])), bytes);
   const SmfMessage queued = Queued();
   EXPECT_EQ(HeaderValue(queued, "Attachment"), parcels[0]);
   EXPECT_EQ(HeaderValue(queued, "Attachment-Name"), "QUARTERL.PDF");
@@ -389,6 +400,53 @@ TEST_F(ReceiveTest, AFailedWriteLeavesNothingAndAsksForARetry) {
   // And with no fault, both are there.
   ASSERT_EQ(Receive(message), EX_OK) << err_;
   EXPECT_EQ(Parcels().size(), 1u);
+}
+
+MailTree::Options EmptyTreeOptions() {
+  MailTree::Options options;
+  options.writeNetdir = false;
+  return options;
+}
+
+// The whole way in: a received INDEX request delivered by mhs to the
+// LIBRARY gateway as its kit's installer sets it up, and its answer
+// routed back to the bridge, addressed to the sender's extended address.
+class ReceiveThroughMhsTest : public ReceiveTest {
+ protected:
+  ReceiveThroughMhsTest() : ReceiveTest(EmptyTreeOptions()) {}
+};
+
+TEST_F(ReceiveThroughMhsTest, AnIndexRequestIsAnsweredToTheInternetSender) {
+  ProgramResult init = tree_.Run("mhs", {"init", "--gateway", "LIBRARY", "--gateway", "SMTP"});
+  ASSERT_EQ(init.exitStatus, 0) << init.err;
+  tree_.InstallKitFiles();
+  ProgramResult installed =
+      RunProgramWithInput(std::string(ORVIK_KIT_DIR) + "/ORVIK.EXE", {}, tree_.Environment(), "n");
+  ASSERT_EQ(installed.exitStatus, 0) << installed.out << installed.err;
+  // The bridge's sending side is not under test: it leaves OUT as it is.
+  const std::string inpost = tree_.MailPath("GATES/SMTP/PUBLIC/INPOST.EXE");
+  WriteHostFile(inpost, "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod(inpost.c_str(), 0755), 0);
+
+  ASSERT_EQ(
+      Receive(Lf({"From: Ann Example <ann.example@example.com>", "Subject: INDEX", "", "please"}),
+              "ann.example@example.com"),
+      EX_OK)
+      << err_;
+  ProgramResult watch =
+      tree_.Run("mhs", {"watch", "--once", "--backoff", "1"},
+                {"PATH=" + ReadEnvironment().hostSearchPath, "MHS_BIN=" + BinPath("mhs")});
+  EXPECT_TRUE(In().empty()) << watch.err;
+  const std::vector<std::string> out =
+      VisibleDosNames(ListHostDirectory(tree_.MailPath("GATES/SMTP/OUT")));
+  ASSERT_EQ(out.size(), 1u) << watch.err;
+  SmfMessage answer;
+  ASSERT_TRUE(ParseSmf(ReadHostFile(tree_.MailPath("GATES/SMTP/OUT/" + out[0])), &answer).ok());
+  EXPECT_EQ(HeaderValue(answer, "To").find("ANNEXAMP @ SMTP {ann.example@example.com}"), 0u)
+      << HeaderValue(answer, "To");
+  EXPECT_EQ(HeaderValue(answer, "From").find("LIBRARY @ LIBRARY"), 0u)
+      << HeaderValue(answer, "From");
+  EXPECT_FALSE(HeaderValue(answer, "Attachment-Name").empty()) << watch.err;
 }
 
 }  // namespace
