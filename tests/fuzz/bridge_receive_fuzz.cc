@@ -95,8 +95,9 @@ struct Tree {
 };
 
 Tree& TheTree() {
-  static Tree* tree = new Tree();
-  return *tree;
+  // Destroyed at exit, which removes the tree.
+  static Tree tree;
+  return tree;
 }
 
 void CheckQueued(const Tree& tree, const std::string& name) {
