@@ -97,6 +97,8 @@ class DosFile {
   Status WriteLine(const std::string& text);
   Status Seek(int64_t offset, int whence, uint64_t* position = nullptr);
   Status Size(uint64_t* size);
+  // Cuts the file to `size` bytes.
+  Status Truncate(uint64_t size);
   Status Sync();
   Status GetTime(DosFileTime* time);
   // The host's status of the open file (which file it is, its size, ...).
