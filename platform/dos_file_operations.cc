@@ -68,6 +68,31 @@ Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, D
   return OpenHost(hostPath, absolute, flags, share, file);
 }
 
+Status Dos::OpenIfPresent(const std::string& dosPath, DosFile* file, bool* found,
+                          HostFileInfo* info) {
+  *found = false;
+  *info = HostFileInfo();
+  Location where;
+  Status located = Locate(dosPath, &where);
+  if (located.IsNotFound() || located.code() == StatusCode::kInvalidArgument) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(located);
+  std::string absolute = DosPathOf(where);
+  std::string hostPath;
+  Status resolved = ResolveNames(where, where.names.size(), Need::kStatus, &hostPath, info);
+  if (resolved.IsNotFound() || resolved.code() == StatusCode::kInvalidArgument) {
+    *info = HostFileInfo();
+    return Status::Ok();
+  }
+  ORVIK_RETURN_IF_ERROR(resolved);
+  if (info->isDirectory) return Status::Ok();
+  if (IsUnopenable(*info)) return Denied(absolute);
+  Status opened = OpenHost(hostPath, absolute, kOpenRead, DosShare::kDenyNone, file);
+  if (opened.IsNotFound()) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(opened);
+  *found = true;
+  return Status::Ok();
+}
+
 Status Dos::OpenHostFile(const std::string& hostPath, DosFile* file) {
   return OpenHost(hostPath, hostPath, kOpenRead, DosShare::kDenyNone, file);
 }
