@@ -185,6 +185,10 @@ class Dos {
   // (kExclusive: LOCK_EX, kDenyWrite: LOCK_SH, others none) is taken at
   // once; when it is held elsewhere the open fails with kBusy.
   Status Open(const std::string& dosPath, DosAccess access, DosShare share, DosFile* file);
+  // As Open, also giving the status the lookup found (its size, for a reader
+  // of the whole file).
+  Status Open(const std::string& dosPath, DosAccess access, DosShare share, DosFile* file,
+              HostFileInfo* info);
   // Open for reading, sharing deny-none, of a file that may be absent:
   // *found is false, and the status OK, when Lookup would call it absent,
   // when a directory has its name, or when it is gone by the time it is
