@@ -1,7 +1,7 @@
 // The bridge's sending side over one list distribution to 100,000 Internet
 // subscribers: 1,563 queue files in the bridge's OUT, 64 recipients each
 // (the last 32), every one a message of about 2 KB of text, sent by the
-// bridge (bench/bridge_send_runner.cc, RunSend as INPOST.EXE runs it) to a
+// bridge (orvikbridge started as its INPOST.EXE, as MHS starts it) to a
 // stand-in sendmail that reads its input and exits 0 (floor/sendmail_standin.c),
 // timed in pairs beside floor/send_floor.c, which makes the same hand-offs
 // with each file's bytes and removes the files as durably. See
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   orvik::bench::PrintPairedHeader();
   Side ours{[](const fs::path& root) {
               return std::vector<SpawnRequest>{
-                  Program(BinPath("bridge_send_runner"), {"F:\\MHS\\MAIL\\", "SMTP"}, root)};
+                  Program(BinPath("orvikbridge"), {"F:\\MHS\\MAIL\\GATES\\SMTP\\", "SMTP"}, root)};
             },
             Sent};
   Side floor{[](const fs::path& root) {
