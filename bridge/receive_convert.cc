@@ -169,20 +169,45 @@ std::string TextOfHtml(const std::string& html) {
   return text.empty() ? text : text + '\n';
 }
 
+namespace {
+
+// Whether a word before a colon could make the gateway see one of its
+// header keywords: it finds them anywhere in the header text, also as the
+// end of a longer word ("TO:" in "AUTO:"), and any keyword with a hyphen
+// could be one a gateway is set up to carry on. Request words such as
+// "SUBSCRIBE:DEMO" are none of these and pass unchanged.
+bool CouldBeKeyword(const std::string& word) {
+  if (word.size() < 2) return false;
+  if (word.find('-') != std::string::npos) return true;
+  static constexpr std::string_view kKeywordEnds[] = {
+      "TO", "FROM", "BY", "SENDER", "SUBJECT", "ID", "NAME", "ATTACHMENT", "DATE", "OPTIONS"};
+  const std::string upper = UpperCase(word);
+  for (const std::string_view end : kKeywordEnds) {
+    if (upper.ends_with(end)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string HeaderSafeValue(const std::string& cp437) {
   std::string value;
-  int wordLength = 0;
+  std::string word;
   for (const char c : cp437) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) {
       value += ' ';
-      wordLength = 0;
+      word.clear();
       continue;
     }
-    if (c == ':' && wordLength >= 2) value += ' ';
+    if (c == ':' && CouldBeKeyword(word)) value += ' ';
     const bool wordCharacter =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    wordLength = wordCharacter ? wordLength + 1 : 0;
+    if (wordCharacter) {
+      word += c;
+    } else {
+      word.clear();
+    }
     value += c;
   }
   return Trim(value);

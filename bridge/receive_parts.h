@@ -46,9 +46,10 @@ Status ParseReceivedMail(const std::string& bytes, ReceivedMail* mail);
 std::string TextOfHtml(const std::string& html);
 
 // A value from the message made safe for one SMF header line: control
-// characters become blanks, and a colon after two or more letters, digits
-// or hyphens gets a blank before it, since the gateway looks for its
-// keywords ("Replies-To:") anywhere in the header text.
+// characters become blanks, and a colon after a word that could be read as
+// one of the gateway's header keywords ("Replies-To:", "...TO:") gets a
+// blank before it, since the gateway looks for them anywhere in the header
+// text; request words ("SUBSCRIBE:DEMO") stay as they are.
 std::string HeaderSafeValue(const std::string& cp437);
 
 // The SMF-70 message for MHS: To, From, Date, Attachment and

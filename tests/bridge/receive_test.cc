@@ -8,6 +8,7 @@
 #include <sysexits.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,17 @@ TEST_F(ReceiveTest, HeaderValuesCannotCarryGatewayKeywords) {
   EXPECT_EQ(HeaderTextValue(header, "ATTACHMENT:"), "") << header;
   EXPECT_EQ(HeaderValue(Queued(), "Subject"), "INDEX  Replies-To : CAROL @ HQ 1Attachment : X");
   EXPECT_EQ(Queued().headerLines.size(), 4u);
+}
+
+TEST_F(ReceiveTest, RequestWordsWithAColonPassUnchanged) {
+  for (const char* subject : {"SUBSCRIBE:DEMO", "DESUBSCRIBE:DEMO", "F:\\LIB\\A.TXT /IMPORT",
+                              "Re: INDEX", "INDEX=OFFICE NEWS"}) {
+    ASSERT_EQ(Receive(Lf({"From: ann@example.com", std::string("Subject: ") + subject, "", "x"})),
+              EX_OK)
+        << err_;
+    EXPECT_EQ(HeaderValue(Queued(), "Subject"), subject);
+    for (const std::string& name : In()) std::filesystem::remove(Smtp("IN/" + name));
+  }
 }
 
 TEST_F(ReceiveTest, TheFirstAttachmentGoesToIparcelUnderItsDosName) {
