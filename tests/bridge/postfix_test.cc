@@ -133,15 +133,16 @@ std::vector<MimeMail> ParseAll(const std::vector<std::string>& texts) {
   return mails;
 }
 
-// The one message with that subject; a test failure naming the subjects
-// there are when there is not exactly one.
-const MimeMail* WithSubject(const std::vector<MimeMail>& mails, const std::string& subject) {
+// The one message with that subject (or one starting with it); a test
+// failure naming the subjects there are when there is not exactly one.
+const MimeMail* WithSubject(const std::vector<MimeMail>& mails, const std::string& subject,
+                            bool prefix = false) {
   const MimeMail* found = nullptr;
   int count = 0;
   std::string subjects;
   for (const MimeMail& mail : mails) {
     subjects += " [" + mail.subject + "]";
-    if (mail.subject == subject) {
+    if (prefix ? mail.subject.rfind(subject, 0) == 0 : mail.subject == subject) {
       found = &mail;
       ++count;
     }
@@ -156,6 +157,21 @@ const MimeMail* WithSubject(const std::vector<MimeMail>& mails, const std::strin
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// True when one line of the text holds every one of the parts.
+bool HasLineWith(const std::string& text, const std::vector<std::string>& parts) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    if (std::all_of(parts.begin(), parts.end(),
+                    [&](const std::string& part) { return Contains(line, part); })) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 // --- the harness on its own
@@ -248,6 +264,232 @@ TEST(PostfixHarness, PipeServiceRunsItsCommandAsNobodyWithEnvironmentAndOneRecip
                 "arg=[receive]\narg=[--from]\narg=[joe@example.net]\narg=[--to]\n"
                 "arg=[library@example.org]\n",
             }));
+}
+
+// --- Internet users, the bridge, the LIBRARY gateway and the DEMO list
+//
+// Needs every mode of orvikbridge (install, receive, and send as INPOST.EXE),
+// as documented by `orvikbridge --help`.
+
+MailTree::Options EmptyTree() {
+  MailTree::Options options;
+  options.writeNetdir = false;
+  return options;
+}
+
+constexpr char kNewsText[] = "Head Office News, December\r\n\r\nThe library now answers mail.\r\n";
+
+class BridgeThroughPostfixTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORVIK_SKIP_WITHOUT_POSTFIX();
+    // The receiving side runs as nobody, in the tree root made for this test.
+    ASSERT_EQ(chmod(tree_.root().c_str(), 0755), 0);
+
+    const ProgramResult init = tree_.Run(
+        "mhs", {"init", "--host", "HQ", "--description", "Head Office", "--admin", "ADMIN"});
+    ASSERT_EQ(init.exitStatus, 0) << init.out << init.err;
+    // Enter takes the default name LIBRARY; n: no password program.
+    const ProgramResult library = RunProgramWithInput(std::string(ORVIK_KIT_DIR) + "/ORVIK.EXE", {},
+                                                      tree_.Environment(), "\rn");
+    ASSERT_EQ(library.exitStatus, 0) << library.out << library.err;
+    WriteLibraryFiles();
+    WriteDemoList();
+
+    PostfixSettings settings;
+    settings.pipeProgram = BinPath("orvikbridge");
+    settings.pipeEnvironment = tree_.Environment();
+    postfix_ = std::make_unique<PostfixInstance>(settings);
+    ASSERT_TRUE(postfix_->started());
+
+    const ProgramResult bridge =
+        tree_.Run("orvikbridge", {"install", "--domain", "example.org", "--lists-domain",
+                                  "lists.example.org", "--sendmail", postfix_->SendmailCommand()});
+    ASSERT_EQ(bridge.exitStatus, 0) << bridge.out << bridge.err;
+  }
+
+  // The kit's sample index with one file of ours: its description has a
+  // CP437 accented letter (0x82, e acute) that must reach the user as UTF-8.
+  void WriteLibraryFiles() const {
+    const std::string index = ReadHostFile(std::string(ORVIK_KIT_DIR) + "/LIBRARY.DAT") +
+                              CrLfLines({"NEWS|Caf\x82 newsletter|F:\\LIBRARY\\NEWS.TXT"});
+    WriteHostFile(Library("PUBLIC/LIBRARY.DAT"), index);
+    WriteHostFile(tree_.HostPath("LIBRARY/NEWS.TXT"), kNewsText);
+  }
+
+  // A list anybody may join and its subscribers may write to, as the
+  // administration program writes it: description, administrator, approval,
+  // attachment limit in KB, history, replies to the list, subscribers write.
+  void WriteDemoList() const {
+    WriteHostFile(Library("PUBLIC/DEMO.CFG"),
+                  CrLfLines({"Demo list", "ADMIN @ HQ", "N", "50", "Y", "Y", "Y"}));
+    WriteHostFile(Library("PUBLIC/DEMO.SUB"), CrLfLines({"ADMIN @ HQ"}));
+    ASSERT_EQ(mkdir(Library("DEMO").c_str(), 0777), 0);
+  }
+
+  std::string Library(const std::string& relative) const {
+    return tree_.MailPath("GATES/LIBRARY/" + relative);
+  }
+
+  // MHS runs the gateways until nothing is left, then Postfix delivers what
+  // the bridge handed it.
+  void RunMhs() const {
+    ASSERT_TRUE(postfix_->WaitForQueueEmpty());
+    const ProgramResult watch = tree_.Run("mhs", {"watch", "--once"});
+    ASSERT_EQ(watch.exitStatus, 0) << watch.out << watch.err;
+    ASSERT_TRUE(postfix_->WaitForQueueEmpty()) << watch.err;
+  }
+
+  // Waits for `count` messages in user's Maildir, then for the queue to be
+  // empty, and parses exactly what arrived.
+  std::vector<MimeMail> Received(const std::string& user, size_t count) const {
+    postfix_->WaitForMaildir(user, count);
+    postfix_->WaitForQueueEmpty();
+    const std::vector<std::string> texts = postfix_->Maildir(user);
+    EXPECT_EQ(texts.size(), count) << user << "'s Maildir";
+    return ParseAll(texts);
+  }
+
+  ScopedUmask umask_{0};  // before the tree: what root's programs make, nobody may change
+  MailTree tree_{EmptyTree()};
+  std::unique_ptr<PostfixInstance> postfix_;
+};
+
+// What every message from the bridge carries: MIME 1.0, a Date and a
+// Message-ID, its text as valid UTF-8 text/plain.
+void ExpectInternetMail(const MimeMail& mail) {
+  ASSERT_TRUE(mail.parsed);
+  EXPECT_EQ(Trim(mail.Header("MIME-Version")), "1.0") << mail.subject;
+  EXPECT_TRUE(mail.HasHeader("Date")) << mail.subject;
+  EXPECT_TRUE(Contains(mail.Header("Message-ID"), "@")) << mail.subject;
+  const MimeLeaf* text = mail.Text();
+  ASSERT_NE(text, nullptr) << mail.subject << ": no text/plain part";
+  EXPECT_TRUE(EqualsIgnoreCase(text->charset, "utf-8")) << mail.subject << ": " << text->charset;
+  EXPECT_TRUE(
+      g_utf8_validate(text->content.data(), static_cast<gssize>(text->content.size()), nullptr))
+      << mail.subject;
+}
+
+// An answer of the gateway: from the library's address, marked as machine mail.
+void ExpectAnswer(const MimeMail& mail) {
+  ExpectInternetMail(mail);
+  EXPECT_EQ(mail.from, "library@example.org") << mail.subject;
+  EXPECT_EQ(Trim(mail.Header("Auto-Submitted")), "auto-replied") << mail.subject;
+}
+
+// A distribution of the DEMO list, with the headers a mail program needs.
+void ExpectDistribution(const MimeMail& mail) {
+  ExpectInternetMail(mail);
+  EXPECT_EQ(mail.from, "demo@lists.example.org") << mail.subject;
+  const std::string listId = LowerCase(mail.Header("List-Id"));
+  EXPECT_TRUE(Contains(listId, "<demo.lists.example.org>")) << mail.Header("List-Id");
+  EXPECT_TRUE(Contains(mail.Header("List-Post"), "<mailto:demo@lists.example.org>"))
+      << mail.Header("List-Post");
+  const std::string unsubscribe = mail.Header("List-Unsubscribe");
+  EXPECT_TRUE(Contains(unsubscribe, "mailto:")) << unsubscribe;
+  EXPECT_TRUE(Contains(unsubscribe, "DESUBSCRIBE")) << unsubscribe;
+  EXPECT_EQ(LowerCase(Trim(mail.Header("Precedence"))), "list") << mail.subject;
+}
+
+TEST_F(BridgeThroughPostfixTest, InternetUsersUseTheLibraryAndTheList) {
+  // Requests and subscriptions from two Internet users, and an auto-responder
+  // talking to the library.
+  ASSERT_TRUE(postfix_->SendWithSwaks("joe@example.net", "library@example.org", "INDEX", "\n"));
+  ASSERT_TRUE(postfix_->SendWithSwaks("joe@example.net", "library@example.org", "NEWS", "\n"));
+  for (const char* user : {"joe@example.net", "ann@example.net"}) {
+    ASSERT_TRUE(postfix_->SendWithSwaks(user, "library@example.org", "SUBSCRIBE:DEMO", "\n"));
+  }
+  ASSERT_TRUE(postfix_->SendWithSwaks("ann@example.net", "library@example.org", "INDEX",
+                                      "I am out of the office.\n",
+                                      {"Auto-Submitted: auto-replied"}));
+  RunMhs();
+
+  const std::vector<MimeMail> joe = Received("joe", 3);
+  const std::vector<MimeMail> ann = Received("ann", 1);
+  for (const MimeMail& mail : joe) ExpectInternetMail(mail);
+  for (const MimeMail& mail : ann) ExpectInternetMail(mail);
+
+  // INDEX: the catalogue, attached in base64, lists our file.
+  if (const MimeMail* index = WithSubject(joe, "INDEX:", true)) {
+    ExpectAnswer(*index);
+    const std::vector<const MimeLeaf*> attachments = index->Attachments();
+    ASSERT_EQ(attachments.size(), 1u);
+    EXPECT_EQ(attachments[0]->encoding, "base64");
+    EXPECT_TRUE(EqualsIgnoreCase(attachments[0]->fileName, "LIBRARY.LST"))
+        << attachments[0]->fileName;
+    EXPECT_TRUE(Contains(attachments[0]->content, "NEWS")) << attachments[0]->content;
+  }
+  // A keyword: the file itself, byte for byte; its description, CP437 in the
+  // index, in UTF-8 in the decoded subject and in the text.
+  if (const MimeMail* news = WithSubject(joe, "NEWS: Caf\xC3\xA9 newsletter")) {
+    ExpectAnswer(*news);
+    const std::vector<const MimeLeaf*> attachments = news->Attachments();
+    ASSERT_EQ(attachments.size(), 1u);
+    EXPECT_EQ(attachments[0]->encoding, "base64");
+    EXPECT_TRUE(EqualsIgnoreCase(attachments[0]->fileName, "NEWS.TXT")) << attachments[0]->fileName;
+    EXPECT_EQ(attachments[0]->content, kNewsText);
+    ASSERT_NE(news->Text(), nullptr);
+    EXPECT_TRUE(Contains(news->Text()->content, "Caf\xC3\xA9 newsletter")) << news->Text()->content;
+  }
+  // The list's notice of each subscription (from the list's administrator).
+  for (const std::vector<MimeMail>* mails : {&joe, &ann}) {
+    if (const MimeMail* joined = WithSubject(*mails, "Head Office DEMO Discussion List")) {
+      ASSERT_NE(joined->Text(), nullptr);
+      EXPECT_TRUE(Contains(joined->Text()->content, "added to the DEMO discussion list"))
+          << joined->Text()->content;
+    }
+  }
+  // The auto-reply got no answer: ann's one message is her subscription's,
+  // and the bridge never queued it for MHS.
+  for (const MimeMail& mail : ann) EXPECT_NE(mail.subject.rfind("INDEX", 0), 0u) << mail.subject;
+  const std::string bridgeLog = ReadHostFile(tree_.MailPath("GATES/SMTP/PUBLIC/BRIDGE.LOG"));
+  EXPECT_TRUE(HasLineWith(LowerCase(bridgeLog), {"ann@example.net", "auto"})) << bridgeLog;
+  const std::string subscribers = ReadHostFile(Library("PUBLIC/DEMO.SUB"));
+  EXPECT_TRUE(Contains(subscribers, "{joe@example.net}")) << subscribers;
+  EXPECT_TRUE(Contains(subscribers, "{ann@example.net}")) << subscribers;
+
+  // Each writes to the list from the Internet; the other gets it, in UTF-8
+  // as written (every character has a CP437 form on the way through MHS).
+  ASSERT_TRUE(
+      postfix_->SendWithSwaks("joe@example.net", "demo@lists.example.org", "Lunch on Friday",
+                              "Gr\xC3\xBC\xC3\x9F"
+                              "e aus dem B\xC3\xBCro \xE2\x94\x80 Joe\n",
+                              {"MIME-Version: 1.0", "Content-Type: text/plain; charset=utf-8",
+                               "Content-Transfer-Encoding: 8bit"}));
+  ASSERT_TRUE(postfix_->SendWithSwaks("ann@example.net", "demo@lists.example.org",
+                                      "Re: Lunch on Friday", "Count me in.\n"));
+  RunMhs();
+  const std::vector<MimeMail> joeLater = Received("joe", 4);
+  const std::vector<MimeMail> annLater = Received("ann", 2);
+  if (const MimeMail* post = WithSubject(annLater, "Lunch on Friday")) {
+    ExpectDistribution(*post);
+    ASSERT_NE(post->Text(), nullptr);
+    EXPECT_TRUE(Contains(post->Text()->content,
+                         "Gr\xC3\xBC\xC3\x9F"
+                         "e aus dem B\xC3\xBCro \xE2\x94\x80 Joe"))
+        << post->Text()->content;
+  }
+  if (const MimeMail* post = WithSubject(joeLater, "Re: Lunch on Friday")) {
+    ExpectDistribution(*post);
+    ASSERT_NE(post->Text(), nullptr);
+    EXPECT_TRUE(Contains(post->Text()->content, "Count me in.")) << post->Text()->content;
+  }
+
+  // A post from the MHS side reaches both Internet subscribers in one hand-off.
+  const ProgramResult sent =
+      RunProgramWithInput(BinPath("mhs"),
+                          {"send", "--to", "LIBRARY.DEMO @ LIBRARY", "--from", "ADMIN @ HQ",
+                           "--subject", "From the office", "--text", "-"},
+                          tree_.Environment(), "The office is closed on Monday.\r\n");
+  ASSERT_EQ(sent.exitStatus, 0) << sent.out << sent.err;
+  RunMhs();
+  for (const auto& [user, count] : {std::pair<const char*, size_t>{"joe", 5}, {"ann", 3}}) {
+    const std::vector<MimeMail> mails = Received(user, count);
+    if (const MimeMail* post = WithSubject(mails, "From the office")) ExpectDistribution(*post);
+  }
+  // Postfix's queue manager took it as one message for both.
+  EXPECT_TRUE(HasLineWith(
+      postfix_->Log(), {"/qmgr[", "from=<demo@lists.example.org>,", ", nrcpt=2 (queue active)"}));
 }
 
 }  // namespace
