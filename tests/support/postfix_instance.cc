@@ -209,10 +209,13 @@ bool PostfixInstance::Start() {
   }
   if (!WriteConfiguration()) return false;
 
-  // Creates the queue directories and gives them their owners and modes.
-  const ProgramResult permissions = RunProgram(postfix, {"-c", configDir(), "set-permissions"});
-  if (permissions.exitStatus != 0) {
-    ADD_FAILURE() << "postfix set-permissions failed: " << permissions.out << permissions.err;
+  // Creates the queue directories with their owners and modes. Not
+  // `postfix set-permissions`: for an instance that is not listed as a
+  // secondary one it also chowns and chmods the shared programs, and a
+  // postdrop that has just lost its setgid bit fails another test's hand-off.
+  const ProgramResult checked = RunProgram(postfix, {"-c", configDir(), "check"});
+  if (checked.exitStatus != 0) {
+    ADD_FAILURE() << "postfix check failed: " << checked.out << checked.err << Log();
     return false;
   }
 
