@@ -399,9 +399,18 @@ TEST_F(BridgeThroughPostfixTest, InternetUsersUseTheLibraryAndTheList) {
   for (const char* user : {"joe@example.net", "ann@example.net"}) {
     ASSERT_TRUE(postfix_->SendWithSwaks(user, "library@example.org", "SUBSCRIBE:DEMO", "\n"));
   }
+  // Machine mail, which must get no answer: an auto-reply, bulk mail, and a
+  // bounce (empty envelope sender) whose header claims to be from joe.
   ASSERT_TRUE(postfix_->SendWithSwaks("ann@example.net", "library@example.org", "INDEX",
                                       "I am out of the office.\n",
                                       {"Auto-Submitted: auto-replied"}));
+  ASSERT_TRUE(postfix_->SendWithSwaks("ann@example.net", "library@example.org", "HELP",
+                                      "Our weekly news.\n", {"Precedence: bulk"}));
+  const ProgramResult bounce =
+      postfix_->Sendmail({"-i", "-f", "", "--", "library@example.org"},
+                         "From: joe@example.net\nTo: library@example.org\nSubject: HELP\n"
+                         "\nYour message could not be delivered.\n");
+  ASSERT_EQ(bounce.exitStatus, 0) << bounce.out << bounce.err;
   RunMhs();
 
   const std::vector<MimeMail> joe = Received("joe", 3);
@@ -439,8 +448,13 @@ TEST_F(BridgeThroughPostfixTest, InternetUsersUseTheLibraryAndTheList) {
           << joined->Text()->content;
     }
   }
-  // The auto-reply got no answer: ann's one message is her subscription's,
-  // and the bridge never queued it for MHS.
+  // The machine mail got no answer (the counts above: ann's one message is
+  // her subscription's), and the bridge logged what it dropped.
+  for (const std::vector<MimeMail>* mails : {&joe, &ann}) {
+    for (const MimeMail& mail : *mails) {
+      EXPECT_NE(mail.subject.rfind("HELP", 0), 0u) << mail.subject;
+    }
+  }
   for (const MimeMail& mail : ann) EXPECT_NE(mail.subject.rfind("INDEX", 0), 0u) << mail.subject;
   const std::string bridgeLog = ReadHostFile(tree_.MailPath("GATES/SMTP/PUBLIC/BRIDGE.LOG"));
   EXPECT_TRUE(HasLineWith(LowerCase(bridgeLog), {"ann@example.net", "auto"})) << bridgeLog;
