@@ -3,9 +3,13 @@
 // all its Internet recipients. A queue file (and its attachment in OPARCEL)
 // leaves OUT only after the hand-off succeeded; a temporary failure leaves
 // it for the next run; a file that cannot be read as SMF-70 is set aside.
+// A closed file is one under a queue name (no extension: writers publish
+// under that name only when done) that no writer holds locked; a locked
+// one waits for the next run.
 #pragma once
 
 #include "bridge/bridge_context.h"
+#include "bridge/send_handoff.h"
 
 namespace orvik::bridge {
 
@@ -18,5 +22,10 @@ struct SendSummary {
 // Sends what OUT holds; the exit status for INPOST.EXE (0 unless the
 // queue could not be read at all).
 int RunSend(BridgeContext& context, SendSummary* summary);
+// The same with the hand-off given (tests record it); RunSend uses
+// NewSendmailHandOff. One line per file sent, deferred or set aside goes
+// to the bridge's log (counts and reasons, never the message's text or
+// addresses); a summary line to context.out.
+int RunSend(BridgeContext& context, MailHandOff& handOff, SendSummary* summary);
 
 }  // namespace orvik::bridge
