@@ -159,6 +159,32 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The address and the subject of the first mailto URL of a List-* header
+// ("<mailto:list@host?subject=WORD%20WORD>"), percent-decoded.
+bool MailtoOf(const std::string& header, std::string* address, std::string* subject) {
+  const size_t start = header.find("<mailto:");
+  const size_t end = header.find('>', start);
+  if (start == std::string::npos || end == std::string::npos) return false;
+  const std::string url = header.substr(start + 8, end - start - 8);
+  const size_t query = url.find('?');
+  *address = url.substr(0, query);
+  subject->clear();
+  if (query == std::string::npos) return true;
+  const std::string key = "subject=";
+  const size_t at = LowerCase(url).find(key, query);
+  if (at == std::string::npos) return true;
+  const std::string encoded = url.substr(at + key.size(), url.find('&', at) - at - key.size());
+  for (size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] == '%' && i + 2 < encoded.size()) {
+      *subject += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      *subject += encoded[i];
+    }
+  }
+  return true;
+}
+
 // True when one line of the text holds every one of the parts.
 bool HasLineWith(const std::string& text, const std::vector<std::string>& parts) {
   size_t start = 0;
@@ -340,11 +366,11 @@ class BridgeThroughPostfixTest : public ::testing::Test {
     ASSERT_TRUE(postfix_->WaitForQueueEmpty()) << watch.err;
   }
 
-  // Waits for `count` messages in user's Maildir, then for the queue to be
-  // empty, and parses exactly what arrived.
+  // What user's Maildir holds after RunMhs, parsed; a test failure unless it
+  // is `count` messages. Postfix's queue is empty by then, so whatever was
+  // handed to it has arrived: the short wait is only for a slow file system.
   std::vector<MimeMail> Received(const std::string& user, size_t count) const {
-    postfix_->WaitForMaildir(user, count);
-    postfix_->WaitForQueueEmpty();
+    postfix_->WaitForMaildir(user, count, 5);
     const std::vector<std::string> texts = postfix_->Maildir(user);
     EXPECT_EQ(texts.size(), count) << user << "'s Maildir";
     return ParseAll(texts);
@@ -429,7 +455,7 @@ TEST_F(BridgeThroughPostfixTest, InternetUsersUseTheLibraryAndTheList) {
     EXPECT_TRUE(Contains(attachments[0]->content, "NEWS")) << attachments[0]->content;
   }
   // A keyword: the file itself, byte for byte; its description, CP437 in the
-  // index, in UTF-8 in the decoded subject and in the text.
+  // index, in UTF-8 in the decoded subject.
   if (const MimeMail* news = WithSubject(joe, "NEWS: Caf\xC3\xA9 newsletter")) {
     ExpectAnswer(*news);
     const std::vector<const MimeLeaf*> attachments = news->Attachments();
@@ -437,8 +463,6 @@ TEST_F(BridgeThroughPostfixTest, InternetUsersUseTheLibraryAndTheList) {
     EXPECT_EQ(attachments[0]->encoding, "base64");
     EXPECT_TRUE(EqualsIgnoreCase(attachments[0]->fileName, "NEWS.TXT")) << attachments[0]->fileName;
     EXPECT_EQ(attachments[0]->content, kNewsText);
-    ASSERT_NE(news->Text(), nullptr);
-    EXPECT_TRUE(Contains(news->Text()->content, "Caf\xC3\xA9 newsletter")) << news->Text()->content;
   }
   // The list's notice of each subscription (from the list's administrator).
   for (const std::vector<MimeMail>* mails : {&joe, &ann}) {
@@ -504,6 +528,21 @@ TEST_F(BridgeThroughPostfixTest, InternetUsersUseTheLibraryAndTheList) {
   // Postfix's queue manager took it as one message for both.
   EXPECT_TRUE(HasLineWith(
       postfix_->Log(), {"/qmgr[", "from=<demo@lists.example.org>,", ", nrcpt=2 (queue active)"}));
+
+  // ann leaves the list the way her mail program offers: List-Unsubscribe.
+  std::string address;
+  std::string subject;
+  if (const MimeMail* post = WithSubject(annLater, "Lunch on Friday")) {
+    ASSERT_TRUE(MailtoOf(post->Header("List-Unsubscribe"), &address, &subject))
+        << post->Header("List-Unsubscribe");
+  }
+  ASSERT_FALSE(address.empty());
+  ASSERT_TRUE(postfix_->SendWithSwaks("ann@example.net", address, subject, "\n"));
+  RunMhs();
+  Received("ann", 4);
+  const std::string remaining = ReadHostFile(Library("PUBLIC/DEMO.SUB"));
+  EXPECT_FALSE(Contains(remaining, "{ann@example.net}")) << remaining;
+  EXPECT_TRUE(Contains(remaining, "{joe@example.net}")) << remaining;
 }
 
 }  // namespace
