@@ -114,18 +114,16 @@ bool DescribeFrom(const SmfMessage& smf, const OutboundSetting& setting, Outboun
     return true;
   }
   std::string listName;
-  if (!OutboundFromAddress(config, setting.libraryHost, from, &address, &listName)) {
-    *why = "From is neither the library nor one of its lists";
-    return false;
-  }
-  if (!listName.empty()) {
+  const bool mapped = OutboundFromAddress(config, setting.libraryHost, from, &address, &listName);
+  if (mapped && !listName.empty()) {
     message->kind = OutboundKind::kListPost;
     message->listName = listName;
-  } else if (EqualsIgnoreCase(address, libraryAddress)) {
-    message->kind = OutboundKind::kAnswer;
   } else {
-    *why = "From is neither the library nor one of its lists";
-    return false;
+    // The bridge speaks for the library alone: its notices come from the
+    // administrator's MHS address, and they too go out as the library's,
+    // under the name the MHS address shows.
+    message->kind = OutboundKind::kAnswer;
+    address = libraryAddress;
   }
   message->from = {address, DisplayNameOf(from)};
   message->envelopeSender = address;

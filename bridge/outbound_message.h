@@ -6,15 +6,16 @@
 // with a plain Internet address in their brace group are Internet
 // recipients, each once.
 //
-// The bridge sends only as the library and its lists: a From that is the
-// library's own address is an answer, one that is a list's return address
-// a list distribution, and a distribution whose From is its author's
-// Internet address (a list that leaves replies with the author) goes out
-// under that From with the library as envelope sender, so bounces never
-// reach the author. Any other From (an MHS user, an Internet address on a
-// message that is no distribution) is refused: the bridge would otherwise
-// speak for addresses it does not own, and replies to a made-up library
-// address would reach the library as requests.
+// The bridge sends only as the library and its lists: a From that is a
+// list's return address makes a list distribution, and a distribution whose
+// From is its author's Internet address (a list that leaves replies with the
+// author) goes out under that From with the library as envelope sender, so
+// bounces never reach the author. Every other MHS From is the library
+// speaking (its notices and error reports come from its administrator's
+// MHS address): it goes out as library@DOMAIN under that address's name,
+// an answer. An Internet address as the From of a message that is no
+// distribution is refused: the bridge would speak for an address it does
+// not own.
 #pragma once
 
 #include <string>
@@ -63,8 +64,9 @@ struct OutboundSetting {
 };
 
 // Fills *message; false with *why (for the log, no text of the message)
-// when the file is not to be sent: no Internet recipient, a From the
-// bridge does not send as, an attachment line that names no parcel file.
+// when the file is not to be sent: no Internet recipient, an Internet From
+// on a message that is no distribution, an attachment line that names no
+// parcel file.
 bool DescribeOutbound(const SmfMessage& smf, const OutboundSetting& setting,
                       OutboundMessage* message, std::string* why);
 

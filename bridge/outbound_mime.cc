@@ -45,7 +45,7 @@ void SetListHeaders(GMimeMessage* message, const OutboundMessage& outbound,
   SetHeader(message, "List-Post", "<mailto:" + ListInternetAddress(config, list) + ">");
   SetHeader(message, "List-Unsubscribe",
             "<mailto:" + LowerCase(config.library) + "@" + config.domain +
-                "?subject=DESUBSCRIBE%20" + UpperCase(outbound.listName) + ">");
+                "?subject=DESUBSCRIBE%3A" + UpperCase(outbound.listName) + ">");
 }
 
 GMimeObject* TextPart(const std::string& text) {

@@ -4,7 +4,12 @@
 // answer: 0 only once the message is safely queued (or deliberately
 // dropped as machine mail, and logged), EX_TEMPFAIL when it could not be
 // written, so the MTA tries again; EX_DATAERR for input that is refused,
-// EX_NOUSER for a recipient the bridge does not serve.
+// EX_NOUSER for a recipient the bridge does not serve. Refused, and so a
+// permanent failure the MTA bounces: a message over the configured size
+// (reading stops there), a header over kMaxHeaderBytes, MIME nested deeper
+// than kMaxMimeDepth, a sender (From, else the envelope) that is no plain
+// Internet address. Each message gets one line in the bridge's log, never
+// its text.
 #pragma once
 
 #include <string>

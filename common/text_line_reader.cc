@@ -13,6 +13,13 @@ void TextLineReader::Start(DosFile* file, size_t blockSize) {
   blockSize_ = blockSize;
 }
 
+void TextLineReader::StartKnowingSize(DosFile* file, size_t blockSize, uint64_t size) {
+  Start(file, blockSize);
+  remaining_ = size;
+  started_ = true;
+  if (remaining_ == 0) splitter_.Finish();
+}
+
 void TextLineReader::Reset() {
   file_ = nullptr;
   splitter_.Reset();
@@ -65,16 +72,10 @@ Status TextFileReader::Open(Dos& dos, const std::string& dosPath) {
 }
 
 Status TextFileReader::OpenIfPresent(Dos& dos, const std::string& dosPath, bool* opened) {
-  *opened = false;
-  bool exists = false;
-  bool isDirectory = false;
-  ORVIK_RETURN_IF_ERROR(dos.Lookup(dosPath, &exists, &isDirectory));
-  if (!exists || isDirectory) return Status::Ok();
-  Status open = Open(dos, dosPath);
-  // Gone between the look and the open.
-  if (open.IsNotFound()) return Status::Ok();
-  ORVIK_RETURN_IF_ERROR(open);
-  *opened = true;
+  reader_.Reset();
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(dos.OpenIfPresent(dosPath, &file_, opened, &info));
+  if (*opened) reader_.StartKnowingSize(&file_, TextLineReader::kLargeBlockSize, info.size);
   return Status::Ok();
 }
 

@@ -26,6 +26,8 @@ class TextLineReader {
   // Starts reading `file` from its current position. The file must stay open
   // until the end is reached or Reset is called.
   void Start(DosFile* file, size_t blockSize = kBlockSize);
+  // As Start, for a file just opened (at its start) whose size is known.
+  void StartKnowingSize(DosFile* file, size_t blockSize, uint64_t size);
   // Next line into *line; *end is set (and *line empty) once past the last
   // line, and the reader is then reset. The bytes read are those between the
   // position at the first call and the file's size noted then; without a

@@ -7,8 +7,10 @@
 
 namespace orvik::mhs {
 
-AddressParts SplitAddress(const std::string& address) {
+AddressParts SplitAddress(const std::string& extended) {
   AddressParts parts;
+  // The brace group may hold an address of another network ("{ann@example.com}").
+  const std::string address = extended.substr(0, extended.find('{'));
   if (address.find('@') == std::string::npos) {
     std::string user = address.substr(0, address.find_first_of("({"));
     parts.user = TrimBlanksAndNuls(user.substr(0, user.find('.')));

@@ -54,6 +54,9 @@ class CrashFileSystem : public FileSystem {
   Status Sync(int fd) override;
   Status SyncFileSystem(int fd) override;
   Status FreeSpace(int fd, uint64_t* bytes) override { return base_->FreeSpace(fd, bytes); }
+  Status FreeSpaceAt(const std::string& path, uint64_t* bytes) override {
+    return base_->FreeSpaceAt(path, bytes);
+  }
   Status Close(int fd) override;
   Status Lock(int fd, LockMode mode) override { return base_->Lock(fd, mode); }
   Status Stat(const std::string& path, HostFileInfo* info) override {

@@ -96,6 +96,12 @@ Status DosFile::Size(uint64_t* size) {
   return Status::Ok();
 }
 
+Status DosFile::Truncate(uint64_t size) {
+  if (!isOpen()) return NotOpen();
+  ORVIK_RETURN_IF_ERROR(WriteGathered());
+  return DosError(fs_->Truncate(fd_, size), dosPath_);
+}
+
 Status DosFile::Sync() {
   if (!isOpen()) return NotOpen();
   ORVIK_RETURN_IF_ERROR(WriteGathered());

@@ -54,11 +54,18 @@ Status Dos::OpenHost(const std::string& hostPath, const std::string& dosPath, un
 }
 
 Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, DosFile* file) {
+  HostFileInfo info;
+  return Open(dosPath, access, share, file, &info);
+}
+
+Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, DosFile* file,
+                 HostFileInfo* found) {
+  *found = HostFileInfo();
   Location where;
   ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
   std::string absolute = DosPathOf(where);
   std::string hostPath;
-  HostFileInfo info;
+  HostFileInfo& info = *found;
   ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), Need::kStatus, &hostPath, &info));
   if (IsUnopenable(info)) return Denied(absolute);
   if (access != DosAccess::kRead && IsReadOnly(info)) return Denied(absolute);
@@ -66,6 +73,31 @@ Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, D
                    : access == DosAccess::kWrite ? kOpenWrite
                                                  : kOpenRead | kOpenWrite;
   return OpenHost(hostPath, absolute, flags, share, file);
+}
+
+Status Dos::OpenIfPresent(const std::string& dosPath, DosFile* file, bool* found,
+                          HostFileInfo* info) {
+  *found = false;
+  *info = HostFileInfo();
+  Location where;
+  Status located = Locate(dosPath, &where);
+  if (located.IsNotFound() || located.code() == StatusCode::kInvalidArgument) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(located);
+  std::string absolute = DosPathOf(where);
+  std::string hostPath;
+  Status resolved = ResolveNames(where, where.names.size(), Need::kStatus, &hostPath, info);
+  if (resolved.IsNotFound() || resolved.code() == StatusCode::kInvalidArgument) {
+    *info = HostFileInfo();
+    return Status::Ok();
+  }
+  ORVIK_RETURN_IF_ERROR(resolved);
+  if (info->isDirectory) return Status::Ok();
+  if (IsUnopenable(*info)) return Denied(absolute);
+  Status opened = OpenHost(hostPath, absolute, kOpenRead, DosShare::kDenyNone, file);
+  if (opened.IsNotFound()) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(opened);
+  *found = true;
+  return Status::Ok();
 }
 
 Status Dos::OpenHostFile(const std::string& hostPath, DosFile* file) {
@@ -161,7 +193,10 @@ Status Dos::SyncFileSystemOf(const std::string& dosDir) {
 }
 
 Status Dos::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {
-  return WithOpenDirectory(dosDir, [this, bytes](int fd) { return fs_.FreeSpace(fd, bytes); });
+  const std::string dir = WithoutTrailingBackslash(dosDir);
+  std::string hostDir;
+  ORVIK_RETURN_IF_ERROR(ResolveWhere(dir, &hostDir));
+  return DosError(fs_.FreeSpaceAt(hostDir, bytes), dir);
 }
 
 Status Dos::LocateRenameSource(const std::string& from, std::string* absolute,

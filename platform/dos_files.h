@@ -97,6 +97,8 @@ class DosFile {
   Status WriteLine(const std::string& text);
   Status Seek(int64_t offset, int whence, uint64_t* position = nullptr);
   Status Size(uint64_t* size);
+  // Cuts the file to `size` bytes.
+  Status Truncate(uint64_t size);
   Status Sync();
   Status GetTime(DosFileTime* time);
   // The host's status of the open file (which file it is, its size, ...).
@@ -183,6 +185,16 @@ class Dos {
   // (kExclusive: LOCK_EX, kDenyWrite: LOCK_SH, others none) is taken at
   // once; when it is held elsewhere the open fails with kBusy.
   Status Open(const std::string& dosPath, DosAccess access, DosShare share, DosFile* file);
+  // As Open, also giving the status the lookup found (its size, for a reader
+  // of the whole file).
+  Status Open(const std::string& dosPath, DosAccess access, DosShare share, DosFile* file,
+              HostFileInfo* info);
+  // Open for reading, sharing deny-none, of a file that may be absent:
+  // *found is false, and the status OK, when Lookup would call it absent,
+  // when a directory has its name, or when it is gone by the time it is
+  // opened. *info is the status the lookup found, so that a reader of the
+  // whole file needs to ask for its size no more.
+  Status OpenIfPresent(const std::string& dosPath, DosFile* file, bool* found, HostFileInfo* info);
   // Opens a file by its host path for reading, sharing deny-none: a
   // program's own files, which may lie outside every mapped drive. Its
   // failures name the host path.

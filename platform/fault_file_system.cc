@@ -78,6 +78,10 @@ class FaultFileSystem : public FileSystem {
     ORVIK_RETURN_IF_ERROR(Check(FsOp::kStat, Fd(fd)));
     return base_->FreeSpace(fd, bytes);
   }
+  Status FreeSpaceAt(const std::string& path, uint64_t* bytes) override {
+    ORVIK_RETURN_IF_ERROR(Check(FsOp::kStat, path));
+    return base_->FreeSpaceAt(path, bytes);
+  }
   Status Close(int fd) override {
     Status injected = Check(FsOp::kClose, Fd(fd));
     // The descriptor is released even when the close "fails", as on Linux.

@@ -56,6 +56,14 @@ Status FileSystem::StatEntries(const std::string& dir, const std::vector<std::st
   return Status::Ok();
 }
 
+Status FileSystem::FreeSpaceAt(const std::string& path, uint64_t* bytes) {
+  int fd = -1;
+  ORVIK_RETURN_IF_ERROR(Open(path, kOpenRead | kOpenDirectory, &fd));
+  Status counted = FreeSpace(fd, bytes);
+  Status closed = Close(fd);
+  return counted.ok() ? closed : counted;
+}
+
 Status FileSystem::GetWorkingDirectory(std::string* path) {
   path->clear();
   return Status::Error(StatusCode::kNotSupported, "no working directory");

@@ -101,6 +101,9 @@ class FileSystem {
   // Bytes an unprivileged writer may still use on the file system holding
   // fd (counted as a "stat" for faults).
   virtual Status FreeSpace(int fd, uint64_t* bytes) = 0;
+  // The same for the file system holding the directory at `path`, without
+  // opening it (the default opens it for FreeSpace).
+  virtual Status FreeSpaceAt(const std::string& path, uint64_t* bytes);
   virtual Status Close(int fd) = 0;
   virtual Status Lock(int fd, LockMode mode) = 0;  // flock, non-blocking; kBusy when held
 

@@ -158,6 +158,13 @@ class RealFileSystem : public FileSystem {
     return Status::Ok();
   }
 
+  Status FreeSpaceAt(const std::string& path, uint64_t* bytes) override {
+    struct statvfs info;
+    if (::statvfs(path.c_str(), &info) < 0) return StatusFromErrno(errno, FsOp::kStat, path);
+    *bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+    return Status::Ok();
+  }
+
   Status Close(int fd) override {
     // Linux frees the descriptor even when close is interrupted: never retry.
     if (::close(fd) < 0 && errno != EINTR) {

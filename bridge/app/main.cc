@@ -170,11 +170,9 @@ int ReceiveMode(const Arguments& arguments) {
 int Send(Run& run) {
   Status status = ReadSettings(&run);
   if (!status.ok()) return run.Fail(status);
+  // RunSend says what it did on standard output.
   SendSummary summary;
-  const int exitStatus = RunSend(run.context, &summary);
-  std::fprintf(stdout, "orvikbridge send: %d sent, %d left for the next run, %d set aside\n",
-               summary.sent, summary.deferred, summary.setAside);
-  return exitStatus;
+  return RunSend(run.context, &summary);
 }
 
 int SendMode(const Arguments& arguments) {

@@ -17,6 +17,49 @@ constexpr size_t kCopyBlock = 64 * 1024;
 
 Status NotOpen() { return Status::Error(StatusCode::kInvalidArgument, "answer: not open"); }
 
+// The copy of `in` under copy's temporary name, staged for the commit.
+Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in,
+                    const std::string& targetDir, PendingFile& copy, UniqueCopy* result,
+                    Answer* answer) {
+  Dos& dos = *gateway.platform.dos;
+  result->sourceName = BaseName(sourcePath);
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying Attachment File"));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    COPY From: " + result->sourceName));
+
+  std::vector<char> block(kCopyBlock);
+  uint64_t count = 0;
+  for (;;) {
+    size_t got = 0;
+    ORVIK_RETURN_IF_ERROR(in.Read(block.data(), block.size(), &got));
+    if (got == 0) break;
+    ORVIK_RETURN_IF_ERROR(copy.file().Write(block.data(), got));
+    count += got;
+  }
+  ORVIK_RETURN_IF_ERROR(in.Close());
+
+  // The copy's name is promised now, for its answer to name it, and given
+  // at the run's commit together with the answer's own.
+  std::string tempName;
+  ORVIK_RETURN_IF_ERROR(copy.Complete(&tempName));
+  std::string name;
+  Status reserved = gateway.commit->ReserveName(targetDir, &name);
+  if (!reserved.ok()) {
+    (void)RemoveTemporary(dos, targetDir, tempName);
+    return reserved;
+  }
+  gateway.commit->Stage(targetDir, tempName, name);
+  if (answer != nullptr) answer->NoteAttachment(targetDir, name);
+  result->copyName = name;
+
+  Status shown = ShowStatus(gateway, "    COPY To  : " + name);
+  if (shown.ok()) {
+    shown = ShowStatus(
+        gateway, "  Copied Attachment " + std::string(" ") + std::to_string(count) + " Bytes");
+  }
+  if (!shown.ok() && answer == nullptr) gateway.commit->Unstage(targetDir, name);
+  return shown;
+}
+
 }  // namespace
 
 Answer::~Answer() { Abandon(); }
@@ -108,42 +151,16 @@ Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const s
   ORVIK_RETURN_IF_ERROR(copy.Begin(dos, targetDir));
   DosFile in;
   ORVIK_RETURN_IF_ERROR(dos.Open(sourcePath, DosAccess::kRead, DosShare::kDenyNone, &in));
-  result->sourceName = BaseName(sourcePath);
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying Attachment File"));
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    COPY From: " + result->sourceName));
+  return CopyOpenFile(gateway, sourcePath, in, targetDir, copy, result, answer);
+}
 
-  std::vector<char> block(kCopyBlock);
-  uint64_t count = 0;
-  for (;;) {
-    size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(in.Read(block.data(), block.size(), &got));
-    if (got == 0) break;
-    ORVIK_RETURN_IF_ERROR(copy.file().Write(block.data(), got));
-    count += got;
-  }
-  ORVIK_RETURN_IF_ERROR(in.Close());
-
-  // The copy's name is promised now, for its answer to name it, and given
-  // at the run's commit together with the answer's own.
-  std::string tempName;
-  ORVIK_RETURN_IF_ERROR(copy.Complete(&tempName));
-  std::string name;
-  Status reserved = gateway.commit->ReserveName(targetDir, &name);
-  if (!reserved.ok()) {
-    (void)RemoveTemporary(dos, targetDir, tempName);
-    return reserved;
-  }
-  gateway.commit->Stage(targetDir, tempName, name);
-  if (answer != nullptr) answer->NoteAttachment(targetDir, name);
-  result->copyName = name;
-
-  Status shown = ShowStatus(gateway, "    COPY To  : " + name);
-  if (shown.ok()) {
-    shown = ShowStatus(
-        gateway, "  Copied Attachment " + std::string(" ") + std::to_string(count) + " Bytes");
-  }
-  if (!shown.ok() && answer == nullptr) gateway.commit->Unstage(targetDir, name);
-  return shown;
+Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, DosFile& in,
+                        const std::string& dosDir, UniqueCopy* result, Answer* answer) {
+  const std::string targetDir = WithTrailingBackslash(dosDir);
+  *result = UniqueCopy();
+  PendingFile copy;
+  ORVIK_RETURN_IF_ERROR(copy.Begin(*gateway.platform.dos, targetDir));
+  return CopyOpenFile(gateway, sourcePath, in, targetDir, copy, result, answer);
 }
 
 uint64_t FileSizeOf(Gateway& gateway, const std::string& dosPath) {

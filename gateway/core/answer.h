@@ -67,6 +67,10 @@ struct UniqueCopy {
 // again if the answer is abandoned.
 Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const std::string& dosDir,
                         UniqueCopy* copy, Answer* answer = nullptr);
+// As above, from the file at sourcePath that the caller has open for
+// reading (at its start): it is read to its end and closed.
+Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, DosFile& in,
+                        const std::string& dosDir, UniqueCopy* copy, Answer* answer = nullptr);
 
 // Size of the first entry matching the path (wildcards allowed; hidden,
 // system and directory entries included); 0 when nothing matches.

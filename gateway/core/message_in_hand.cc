@@ -1,6 +1,7 @@
 #include "gateway/core/message_in_hand.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 
 namespace orvik {
 Status MessageInHand::Load(Dos& dos, const GatewaySetup& setup) {
+  (void)record_.Close();
   dos_ = &dos;
   path_ = PublicFile(setup, kInHandFile);
   entries_.clear();
@@ -95,14 +97,15 @@ void MessageInHand::Release(const std::string& name) {
 }
 
 Status MessageInHand::Finish() {
-  if (!changed_) return Status::Ok();
-  return Save();
+  if (changed_) ORVIK_RETURN_IF_ERROR(Save());
+  return record_.Close();
 }
 
 Status MessageInHand::Save() {
   if (dos_ == nullptr) return Status::Ok();
   changed_ = false;
   if (entries_.empty()) {
+    ORVIK_RETURN_IF_ERROR(record_.Close());
     if (!onDisk_) return Status::Ok();
     ORVIK_RETURN_IF_ERROR(dos_->DeleteIfExists(path_));
     onDisk_ = false;
@@ -114,11 +117,17 @@ Status MessageInHand::Save() {
   for (const Entry& entry : entries_) {
     text += entry.name + " " + std::to_string(entry.deaths) + "\r\n";
   }
-  DosFile file;
-  ORVIK_RETURN_IF_ERROR(dos_->Create(path_, &file));
+  if (!record_.isOpen()) {
+    ORVIK_RETURN_IF_ERROR(dos_->Create(path_, &record_));
+    recordSize_ = 0;
+  } else {
+    ORVIK_RETURN_IF_ERROR(record_.Seek(0, SEEK_SET));
+  }
   onDisk_ = true;
-  ORVIK_RETURN_IF_ERROR(file.Write(text));
-  return file.Close();
+  ORVIK_RETURN_IF_ERROR(record_.Write(text));
+  if (text.size() < recordSize_) ORVIK_RETURN_IF_ERROR(record_.Truncate(text.size()));
+  recordSize_ = text.size();
+  return Status::Ok();
 }
 
 }  // namespace orvik

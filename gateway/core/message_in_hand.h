@@ -53,6 +53,11 @@ class MessageInHand {
 
   Dos* dos_ = nullptr;
   std::string path_;
+  // The record, kept open once this run has written it: each message in
+  // hand rewrites it in place, without the cost of emptying and recreating
+  // the file.
+  DosFile record_;
+  uint64_t recordSize_ = 0;
   std::vector<Entry> entries_;
   bool onDisk_ = false;
   bool changed_ = false;  // entries_ differ from the record on disk

@@ -28,8 +28,9 @@ std::string Value(const std::string& text, const std::string& keyword) {
 }
 
 // Reads the header block into message.headerText and leaves the file
-// positioned at the first character of the message text.
-Status ReadHeader(DosFile& file, InboundMessage& message, uint64_t* textStart) {
+// positioned at the first character of the message text, where the file of
+// `size` bytes has one.
+Status ReadHeader(DosFile& file, uint64_t size, InboundMessage& message, uint64_t* textStart) {
   std::string& header = message.headerText;
   char block[kReadBlock];
   size_t end = std::string::npos;
@@ -46,16 +47,15 @@ Status ReadHeader(DosFile& file, InboundMessage& message, uint64_t* textStart) {
   }
   header.resize(end);
   *textStart = end;
+  if (end >= size) return Status::Ok();
   return file.Seek(static_cast<int64_t>(end), SEEK_SET);
 }
 
 // Copies the message text line by line into MESSAGE.WRK.
-Status CopyMessageText(Gateway& gateway, DosFile& file, uint64_t textStart) {
+Status CopyMessageText(Gateway& gateway, DosFile& file, uint64_t size, uint64_t textStart) {
   InboundMessage& message = gateway.message;
   Dos& dos = *gateway.platform.dos;
   const std::string workPath = PublicFile(gateway.setup, kMessageWorkFile);
-  uint64_t size = 0;
-  ORVIK_RETURN_IF_ERROR(file.Size(&size));
   if (textStart >= size) {
     // No text: an empty work file from the message before is left as it is.
     std::string hostPath;
@@ -68,7 +68,7 @@ Status CopyMessageText(Gateway& gateway, DosFile& file, uint64_t textStart) {
   ORVIK_RETURN_IF_ERROR(dos.Create(workPath, &work));
   if (textStart < size) {
     TextLineReader reader;
-    reader.Start(&file);
+    reader.StartKnowingSize(&file, TextLineReader::kBlockSize, size - textStart);
     std::string out;
     std::string line;
     for (;;) {
@@ -298,12 +298,14 @@ Status ReadMessage(Gateway& gateway, const std::string& fileName) {
 
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Opening " + fileName));
   DosFile file;
-  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->Open(QueueFile(gateway.setup, fileName),
-                                                   DosAccess::kRead, DosShare::kDenyNone, &file));
+  // The size the lookup found is the message's: MHS hands over closed files.
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->Open(
+      QueueFile(gateway.setup, fileName), DosAccess::kRead, DosShare::kDenyNone, &file, &info));
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Reading message"));
   uint64_t textStart = 0;
-  ORVIK_RETURN_IF_ERROR(ReadHeader(file, message, &textStart));
-  ORVIK_RETURN_IF_ERROR(CopyMessageText(gateway, file, textStart));
+  ORVIK_RETURN_IF_ERROR(ReadHeader(file, info.size, message, &textStart));
+  ORVIK_RETURN_IF_ERROR(CopyMessageText(gateway, file, info.size, textStart));
   ORVIK_RETURN_IF_ERROR(file.Close());
 
   return FindHeaderFields(gateway);

@@ -194,11 +194,12 @@ class RunCycle {
   // The queue file and the attachment its header names.
   uint64_t QueuedBytes(const std::string& name) {
     DosFile file;
-    if (!dos_.Open(QueueFile(setup_, name), DosAccess::kRead, DosShare::kDenyNone, &file).ok()) {
+    HostFileInfo queued;
+    if (!dos_.Open(QueueFile(setup_, name), DosAccess::kRead, DosShare::kDenyNone, &file, &queued)
+             .ok()) {
       return 0;
     }
-    uint64_t bytes = 0;
-    if (!file.Size(&bytes).ok()) bytes = 0;
+    uint64_t bytes = queued.size;
     std::string head(kHeaderPeek, '\0');
     size_t got = 0;
     if (file.Read(head.data(), head.size(), &got).ok()) {

@@ -27,7 +27,8 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying File " + work.requestText));
   std::string source = LibraryPath(setup, RequestTarget(work.requestText));
   bool readable = false;
-  ORVIK_RETURN_IF_ERROR(CheckReadableFile(dos, source, &readable));
+  DosFile in;
+  ORVIK_RETURN_IF_ERROR(OpenReadableFile(dos, source, &in, &readable));
   if (!readable) {
     // A directory, or a file gone since the target was found: the answer
     // says that the file could not be sent, as for a missing one, and the
@@ -43,7 +44,7 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   }
   UniqueCopy copy;
   ORVIK_RETURN_IF_ERROR(
-      CopyToUniqueFile(gateway, source, InParcelDirectory(setup), &copy, &answer));
+      CopyToUniqueFile(gateway, source, in, InParcelDirectory(setup), &copy, &answer));
   ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + copy.copyName));
   values.attachmentName = AttachmentNameForRecipient(values.attachmentName);

@@ -14,17 +14,16 @@ Status ReadLibraryConfig(Gateway& gateway) {
   const std::string path = PublicFile(setup, kLibraryConfigFile);
   std::array<std::string*, 3> settings = {&setup.displayName, &setup.keywordHeading,
                                           &setup.descriptionHeading};
-  bool exists = false;
-  ORVIK_RETURN_IF_ERROR(dos.Lookup(path, &exists));
-  if (!exists) {
+  TextFileReader reader;
+  bool opened = false;
+  ORVIK_RETURN_IF_ERROR(reader.OpenIfPresent(dos, path, &opened));
+  if (!opened) {
     DosFile file;
     ORVIK_RETURN_IF_ERROR(dos.Create(path, &file));
     for (const std::string* setting : settings) ORVIK_RETURN_IF_ERROR(file.WriteLine(*setting));
     return file.Close();
   }
   // A line the file lacks, or leaves empty, keeps its default.
-  TextFileReader reader;
-  ORVIK_RETURN_IF_ERROR(reader.Open(dos, path));
   std::string line;
   bool end = false;
   for (std::string* setting : settings) {

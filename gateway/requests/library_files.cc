@@ -58,19 +58,16 @@ Status TargetExists(const Dos& dos, const std::string& dosPath, bool* exists) {
 }
 
 Status CheckReadableFile(Dos& dos, const std::string& dosPath, bool* readable) {
+  DosFile file;
+  ORVIK_RETURN_IF_ERROR(OpenReadableFile(dos, dosPath, &file, readable));
+  return file.Close();
+}
+
+Status OpenReadableFile(Dos& dos, const std::string& dosPath, DosFile* file, bool* readable) {
   *readable = false;
   if (dosPath.empty() || HasWildcards(dosPath)) return Status::Ok();
-  bool exists = false;
-  bool isDirectory = false;
-  ORVIK_RETURN_IF_ERROR(dos.Lookup(dosPath, &exists, &isDirectory));
-  if (!exists || isDirectory) return Status::Ok();
-  DosFile file;
-  Status opened = dos.Open(dosPath, DosAccess::kRead, DosShare::kDenyNone, &file);
-  if (opened.IsNotFound()) return Status::Ok();
-  ORVIK_RETURN_IF_ERROR(opened);
-  ORVIK_RETURN_IF_ERROR(file.Close());
-  *readable = true;
-  return Status::Ok();
+  HostFileInfo info;
+  return dos.OpenIfPresent(dosPath, file, readable, &info);
 }
 
 Status TotalSizeOf(const Dos& dos, const std::string& dosPath, uint64_t* bytes) {

@@ -226,6 +226,19 @@ TEST_F(SendTest, AnswerGoesOutAsAutoReplyFromTheLibraryInUtf8) {
   EXPECT_EQ(Log().find("Caf"), std::string::npos) << "no text of the message in the log";
 }
 
+TEST_F(SendTest, NoticeFromTheAdministratorGoesOutAsTheLibrarysAnswer) {
+  // Subscription notices and error reports carry the administrator's MHS
+  // address as From; outside they are the library's.
+  Queue("M1", {"To: " + kJoe, "From: ADMIN @ HQ (Demo list)", "Subject: Added"});
+  EXPECT_EQ(Send().sent, 1);
+  const FakeHandOff::Call& call = OnlyCall();
+  EXPECT_EQ(call.argv[3], "library@example.org");
+  Parsed parsed(call.message);
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(parsed.Addresses(GMIME_ADDRESS_TYPE_FROM), "Demo list <library@example.org>");
+  EXPECT_EQ(parsed.Header("Auto-Submitted"), "auto-replied");
+}
+
 TEST_F(SendTest, MessageIdsDifferFromMessageToMessage) {
   Queue("M1", {"To: " + kJoe, kLibrary, "Subject: one"});
   Queue("M2", {"To: " + kJoe, kLibrary, "Subject: two"});
@@ -292,7 +305,7 @@ TEST_F(SendTest, DistributionToSixtyFourSubscribersIsOneHandOffWithListHeaders) 
   EXPECT_EQ(parsed.Header("List-Id"), "<demo.lists.example.org>");
   EXPECT_EQ(parsed.Header("List-Post"), "<mailto:demo@lists.example.org>");
   EXPECT_EQ(parsed.Header("List-Unsubscribe"),
-            "<mailto:library@example.org?subject=DESUBSCRIBE%20DEMO>");
+            "<mailto:library@example.org?subject=DESUBSCRIBE%3ADEMO>");
   EXPECT_EQ(parsed.Header("Precedence"), "list");
   EXPECT_EQ(parsed.Header("Auto-Submitted"), "");
   EXPECT_EQ(call.message.find("u1@example.net"), std::string::npos)
@@ -399,7 +412,6 @@ TEST_F(SendTest, FilesThatCannotBeSentAreSetAsideAndLogged) {
       {"no empty line", "SMF-70\r\nTo: " + kJoe + "\r\n", "no empty line ends the header"},
       {"no Internet recipient", smf({"To: PAT @ HQ", kLibrary}), "no Internet recipient"},
       {"entry without address", smf({"To: JOE @ SMTP", kLibrary}), "no Internet recipient"},
-      {"From an MHS user", smf({"To: " + kJoe, "From: PAT @ HQ"}), "From is neither the library"},
       {"From an Internet address", smf({"To: " + kJoe, "From: X @ SMTP {ceo@example.com}"}),
        "From is an Internet address"},
       {"attachment path", smf({"To: " + kJoe, kLibrary, "Attachment: ..\\PUBLIC\\BRIDGE.CFG"}),

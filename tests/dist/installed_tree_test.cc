@@ -61,7 +61,8 @@ MailTree* InstalledTreeTest::prefix_ = nullptr;
 ProgramResult InstalledTreeTest::installed_;
 
 TEST_F(InstalledTreeTest, LaysOutProgramsKitManualPagesAndUnit) {
-  for (const char* program : {"orvikgw", "orvikadm", "orvik", "mhs", "password", "pkzip"}) {
+  for (const char* program :
+       {"orvikgw", "orvikadm", "orvik", "mhs", "password", "pkzip", "orvikbridge"}) {
     struct stat info {};
     EXPECT_EQ(stat(At(std::string("bin/") + program).c_str(), &info), 0) << program;
     EXPECT_NE(info.st_mode & S_IXUSR, 0u) << program;
@@ -78,8 +79,9 @@ TEST_F(InstalledTreeTest, LaysOutProgramsKitManualPagesAndUnit) {
     EXPECT_EQ(ReadHostFile(At("share/orvikon/kit/" + name)), ReadHostFile(entry.path().string()))
         << name;
   }
-  EXPECT_EQ(ListHostDirectory(At("share/man/man1")),
-            (std::vector<std::string>{"mhs.1", "orvik.1", "orvikadm.1", "orvikgw.1"}));
+  EXPECT_EQ(
+      ListHostDirectory(At("share/man/man1")),
+      (std::vector<std::string>{"mhs.1", "orvik.1", "orvikadm.1", "orvikbridge.1", "orvikgw.1"}));
 
   const std::string unit = ReadHostFile(At("lib/systemd/system/orvikon-watch.service"));
   EXPECT_NE(unit.find("\nExecStart=" + At("bin/mhs") + " watch\n"), std::string::npos) << unit;
@@ -101,7 +103,7 @@ TEST_F(InstalledTreeTest, InstalledGatewayTellsItsUsage) {
 TEST_F(InstalledTreeTest, EveryManualPageRenders) {
   const std::string man = FindTool("man");
   ASSERT_FALSE(man.empty()) << "man is not installed (scripts/deps.sh installs man-db)";
-  for (const char* page : {"orvikgw", "orvikadm", "orvik", "mhs"}) {
+  for (const char* page : {"orvikgw", "orvikadm", "orvik", "mhs", "orvikbridge"}) {
     ProgramResult shown =
         RunProgram(man, {"--warnings", "-l", At(std::string("share/man/man1/") + page + ".1")},
                    {"MANWIDTH=80", "MAN_KEEP_FORMATTING=", "LANG=C.UTF-8"});

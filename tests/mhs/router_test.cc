@@ -18,6 +18,8 @@ TEST(SplitAddressTest, UserAndHostOfEveryForm) {
       {"BOB@HQ", "BOB", "HQ"},
       {"clerk.mail @ sales {uucp: desk} (Sales Desk)", "clerk", "sales"},
       {"a @ hq.north", "a", "hq.north"},
+      {"ANN @ SMTP {ann@example.com} (Ann)", "ANN", "SMTP"},
+      {"carol {x@y}", "carol", ""},
       {"carol", "carol", ""},
       {"carol.app (Carol)", "carol", ""},
       {"", "", ""},
