@@ -4,7 +4,10 @@
 # library, MHS (the mhs stand-in) runs the gateway, delivers its answers, and
 # the user's mailbox is shown. Then a discussion list is made, two users
 # join it by mail, one of them writes to it, and the distributed message
-# each subscriber received and the list's history are shown.
+# each subscriber received and the list's history are shown. Last, the
+# Internet mail bridge is installed and an Internet user asks for the
+# catalogue; a stand-in for Postfix's sendmail keeps what the bridge sends
+# back, which is shown as the user's mail program would receive it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -85,3 +88,21 @@ done
 
 step "The list's history for the month"
 tr -d '\r' < demo-tree/MHS/MAIL/GATES/LIBRARY/SALES/12-2026.MSG
+
+step "orvikbridge install: the Internet mail bridge, with a stand-in for Postfix's sendmail"
+"$bin/orvikbridge" install --domain example.org --lists-domain lists.example.org \
+  --sendmail "$PWD/scripts/demo_sendmail.sh $PWD/demo-tree/INTERNET"
+
+step "joe@example.net mails library@example.org for the catalogue (as Postfix's pipe would hand it on)"
+printf '%s\r\n' 'From: Joe Bloggs <joe@example.net>' 'To: library@example.org' \
+  'Subject: INDEX' 'Date: Wed, 23 Dec 2026 09:31:00 +0000' 'Message-ID: <1@example.net>' '' \
+  'Please send the catalogue.' |
+  "$bin/orvikbridge" receive --from joe@example.net --to library@example.org
+echo "orvikbridge receive exited $? (0: queued for MHS)"
+
+step "mhs watch --once: the library answers, MHS delivers to the bridge, the bridge sends"
+"$bin/mhs" watch --once
+
+step "What joe@example.net receives (the catalogue attached, base64, cut short here)"
+sed -n '1,/^Content-Transfer-Encoding: base64/p' demo-tree/INTERNET/message-1.eml | tr -d '\r'
+echo "[...]"
