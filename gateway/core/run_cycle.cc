@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/dates.h"
+#include "gateway/core/activity_log.h"
 #include "gateway/core/answer.h"
 #include "gateway/core/error_log.h"
 #include "gateway/core/gateway_command_line.h"
@@ -56,10 +57,15 @@ class RunCycle {
         dos_(*gateway.platform.dos),
         secret_(secret),
         commit_(dos_, setup_),
-        callersCommit_(gateway.commit) {
+        callersCommit_(gateway.commit),
+        callersLog_(gateway.activityLog) {
     gateway_.commit = &commit_;
+    gateway_.activityLog = &activityLog_;
   }
-  ~RunCycle() { gateway_.commit = callersCommit_; }
+  ~RunCycle() {
+    gateway_.commit = callersCommit_;
+    gateway_.activityLog = callersLog_;
+  }
 
   int Run(const std::string& commandTail) {
     std::string failure;
@@ -305,6 +311,8 @@ class RunCycle {
   bool takenInHand_ = false;  // current_ was noted in the record by this run
   RunCommit commit_;
   RunCommit* callersCommit_;  // what gateway.commit pointed at before the run
+  RunActivityLog activityLog_;
+  RunActivityLog* callersLog_;  // what gateway.activityLog pointed at before the run
 };
 
 }  // namespace
