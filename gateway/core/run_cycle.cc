@@ -1,5 +1,6 @@
 #include "gateway/core/run_cycle.h"
 
+#include <utility>
 #include <vector>
 
 #include "common/dates.h"
@@ -148,10 +149,12 @@ class RunCycle {
       gateway_.message.fileName = name;
       gateway_.display = RequestDisplay();
       // A run without room for the answers touches nothing.
+      queued_ = OpenedQueueFile();
       ORVIK_RETURN_IF_ERROR(CheckFreeSpace(name));
       current_ = name;
       takenInHand_ = false;
       if (inHand_.DeathsOf(name) >= kMaxDeaths) {
+        queued_ = OpenedQueueFile();
         ORVIK_RETURN_IF_ERROR(SetAsideDeadly(name));
       } else {
         ORVIK_RETURN_IF_ERROR(inHand_.TakeInHand(name));
@@ -161,7 +164,8 @@ class RunCycle {
             ShowStatus(gateway_, "Processing Message" + std::string(" ") + std::to_string(i + 1)));
         // A message without any request keeps the decision "set aside".
         Disposition disposition = Disposition::kSetAside;
-        Status processed = ProcessMessage(gateway_, handler_, name, &disposition);
+        Status processed = ProcessMessage(gateway_, handler_, name, &queued_, &disposition);
+        queued_ = OpenedQueueFile();
         if (processed.code() == StatusCode::kBusy) {
           // Another program keeps a file the message needs (a discussion
           // list in its administrator's editor): the message waits in the
@@ -197,18 +201,20 @@ class RunCycle {
                                                    " needed to take " + name);
   }
 
-  // The queue file and the attachment its header names.
+  // The queue file and the attachment its header names. The file stays
+  // open in queued_, read so far, for the reader of the message.
   uint64_t QueuedBytes(const std::string& name) {
-    DosFile file;
+    OpenedQueueFile opened;
     HostFileInfo queued;
-    if (!dos_.Open(QueueFile(setup_, name), DosAccess::kRead, DosShare::kDenyNone, &file, &queued)
+    if (!dos_.Open(QueueFile(setup_, name), DosAccess::kRead, DosShare::kDenyNone, &opened.file,
+                   &queued)
              .ok()) {
       return 0;
     }
     uint64_t bytes = queued.size;
     std::string head(kHeaderPeek, '\0');
     size_t got = 0;
-    if (file.Read(head.data(), head.size(), &got).ok()) {
+    if (opened.file.Read(head.data(), head.size(), &got).ok()) {
       head.resize(got);
       const size_t end = HeaderEnd(head);
       std::string parcel;
@@ -219,8 +225,10 @@ class RunCycle {
           dos_.Resolve(OutParcelDirectory(setup_) + parcel, &hostPath, &info).ok()) {
         bytes += info.size;
       }
+      opened.size = queued.size;
+      opened.head = std::move(head);
+      queued_ = std::move(opened);
     }
-    (void)file.Close();
     return bytes;
   }
 
@@ -307,6 +315,8 @@ class RunCycle {
   Dos& dos_;
   const std::string& secret_;
   MessageInHand inHand_;
+  // The message in hand as its size-up opened it; closed otherwise.
+  OpenedQueueFile queued_;
   std::string current_;       // queue file in hand; empty outside the loop
   bool takenInHand_ = false;  // current_ was noted in the record by this run
   RunCommit commit_;
