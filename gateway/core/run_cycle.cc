@@ -1,5 +1,6 @@
 #include "gateway/core/run_cycle.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -212,10 +213,11 @@ class RunCycle {
       return 0;
     }
     uint64_t bytes = queued.size;
-    std::string head(kHeaderPeek, '\0');
+    // Not cleared first: only the bytes read are taken.
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kHeaderPeek);
     size_t got = 0;
-    if (opened.file.Read(head.data(), head.size(), &got).ok()) {
-      head.resize(got);
+    if (opened.file.Read(buffer.get(), kHeaderPeek, &got).ok()) {
+      std::string head(buffer.get(), got);
       const size_t end = HeaderEnd(head);
       std::string parcel;
       (void)FindAttachmentFile(head.substr(0, end == std::string::npos ? got : end), &parcel);
