@@ -97,12 +97,13 @@ class RunCycle {
     DrawScreen(gateway_);
     *failure = TakeMailDirectory(commandTail, &setup_);
     if (!failure->empty()) return Status::Ok();
-    if (!dos_.Exists(NetDirTablePath(setup_.mailDir))) {
+    Status read = ReadLocalHost(dos_, setup_.mailDir, &setup_.hostName, &setup_.hostDescription,
+                                &setup_.adminName);
+    // Whether the table is there is asked only when it could not be read.
+    if (!read.ok() && !dos_.Exists(NetDirTablePath(setup_.mailDir))) {
       *failure = kNoNetdirTable;
       return Status::Ok();
     }
-    Status read = ReadLocalHost(dos_, setup_.mailDir, &setup_.hostName, &setup_.hostDescription,
-                                &setup_.adminName);
     if (!read.ok()) {
       // The table is there but unusable: the gateway directory is known from
       // the command line, so the failure still reaches LIBRARY.ERR.
