@@ -44,7 +44,11 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t from) {
   if (from > text.size()) return std::string::npos;
   if (needle.size() > text.size() - from) return std::string::npos;
+  if (needle.empty()) return from;
+  // Most places differ in their first character already.
+  const char first = AsciiUpper(needle[0]);
   for (size_t i = from; i + needle.size() <= text.size(); ++i) {
+    if (AsciiUpper(text[i]) != first) continue;
     if (EqualsIgnoreCase(text.substr(i, needle.size()), needle)) return i;
   }
   return std::string::npos;

@@ -23,11 +23,13 @@ DosFile::DosFile(DosFile&& other) noexcept
     : fs_(other.fs_),
       fd_(other.fd_),
       gather_(other.gather_),
+      shared_(other.shared_),
       gathered_(std::move(other.gathered_)),
       hostPath_(std::move(other.hostPath_)),
       dosPath_(std::move(other.dosPath_)) {
   other.fd_ = -1;
   other.gather_ = false;
+  other.shared_ = false;
   other.gathered_.clear();
 }
 
@@ -37,14 +39,26 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     fs_ = other.fs_;
     fd_ = other.fd_;
     gather_ = other.gather_;
+    shared_ = other.shared_;
     gathered_ = std::move(other.gathered_);
     hostPath_ = std::move(other.hostPath_);
     dosPath_ = std::move(other.dosPath_);
     other.fd_ = -1;
     other.gather_ = false;
+    other.shared_ = false;
     other.gathered_.clear();
   }
   return *this;
+}
+
+void DosFile::ShareGathered(const DosFile& file) {
+  static_cast<void>(Close());
+  fs_ = file.fs_;
+  fd_ = file.fd_;
+  gather_ = true;
+  shared_ = true;
+  hostPath_ = file.hostPath_;
+  dosPath_ = file.dosPath_;
 }
 
 Status DosFile::WriteGathered() {
@@ -130,6 +144,10 @@ Status DosFile::Close() {
   gather_ = false;
   int fd = fd_;
   fd_ = -1;
+  if (shared_) {
+    shared_ = false;
+    return written;
+  }
   Status closed = DosError(fs_->Close(fd), dosPath_);
   return written.ok() ? closed : written;
 }

@@ -109,6 +109,12 @@ class DosFile {
   // the latest when it is read, sought, sized, synced or closed): for a log
   // written a line at a time.
   void GatherWrites() { gather_ = true; }
+  // Makes this a second handle on the open file `file`, which stays open
+  // while this one is: what is written here is gathered and goes to the file
+  // in one call when this handle is closed (or earlier, as GatherWrites
+  // says), and closing it leaves `file` open. For one entry of a log kept
+  // open for a run.
+  void ShareGathered(const DosFile& file);
 
  private:
   friend class Dos;
@@ -116,6 +122,7 @@ class DosFile {
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
   bool gather_ = false;
+  bool shared_ = false;  // fd_ is another DosFile's, not closed here
   std::string gathered_;
   std::string hostPath_;
   std::string dosPath_;

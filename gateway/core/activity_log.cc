@@ -1,6 +1,7 @@
 #include "gateway/core/activity_log.h"
 
 #include <string>
+#include <utility>
 
 #include "common/dates.h"
 #include "gateway/core/gateway_paths.h"
@@ -10,15 +11,31 @@
 
 namespace orvik {
 
+void RunActivityLog::Retire() {
+  if (file_.isOpen()) retired_.push_back(std::move(file_));
+  file_ = DosFile();
+}
+
+void RetireActivityLog(Gateway& gateway) {
+  if (gateway.activityLog != nullptr) gateway.activityLog->Retire();
+}
+
 Status WriteLogEntry(Gateway& gateway, DosFile* log) {
   if (gateway.platform.dos == nullptr)
     return Status::Invalid(std::string(kActivityLogFile) + ": no DOS layer");
   const GatewaySetup& setup = gateway.setup;
   const InboundMessage& message = gateway.message;
   const std::string path = PublicFile(setup, kActivityLogFile);
-  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, log));
-  // An entry is written a line at a time by the steps of its request.
-  log->GatherWrites();
+  // An entry is written a line at a time by the steps of its request, and
+  // goes to the file whole.
+  if (gateway.activityLog != nullptr) {
+    DosFile& runLog = gateway.activityLog->file();
+    if (!runLog.isOpen()) ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, &runLog));
+    log->ShareGathered(runLog);
+  } else {
+    ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, log));
+    log->GatherWrites();
+  }
 
   DateTime now;
   if (gateway.platform.clock != nullptr) now = gateway.platform.clock->Now();

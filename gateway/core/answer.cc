@@ -1,5 +1,6 @@
 #include "gateway/core/answer.h"
 
+#include <memory>
 #include <vector>
 
 #include "common/text.h"
@@ -26,13 +27,14 @@ Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying Attachment File"));
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    COPY From: " + result->sourceName));
 
-  std::vector<char> block(kCopyBlock);
+  // Not cleared first: every byte written is one read.
+  const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
   uint64_t count = 0;
   for (;;) {
     size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(in.Read(block.data(), block.size(), &got));
+    ORVIK_RETURN_IF_ERROR(in.Read(block.get(), kCopyBlock, &got));
     if (got == 0) break;
-    ORVIK_RETURN_IF_ERROR(copy.file().Write(block.data(), got));
+    ORVIK_RETURN_IF_ERROR(copy.file().Write(block.get(), got));
     count += got;
   }
   ORVIK_RETURN_IF_ERROR(in.Close());

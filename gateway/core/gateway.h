@@ -12,6 +12,7 @@
 
 namespace orvik {
 
+class RunActivityLog;
 class RunCommit;
 class StatusScreen;
 
@@ -33,6 +34,9 @@ struct Gateway {
   // Where answers and attachment copies wait to be published: the run's
   // one commit (set by the run cycle, or by a test).
   RunCommit* commit = nullptr;
+  // LIBRARY.LOG kept open for the run (set by the run cycle); null: every
+  // entry opens the file itself.
+  RunActivityLog* activityLog = nullptr;
 };
 
 }  // namespace orvik

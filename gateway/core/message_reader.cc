@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/extract_between.h"
 #include "common/text.h"
@@ -29,11 +30,13 @@ std::string Value(const std::string& text, const std::string& keyword) {
 
 // Reads the header block into message.headerText and leaves the file
 // positioned at the first character of the message text, where the file of
-// `size` bytes has one.
-Status ReadHeader(DosFile& file, uint64_t size, InboundMessage& message, uint64_t* textStart) {
+// `size` bytes has one. `head` holds the bytes read from the file so far.
+Status ReadHeader(DosFile& file, uint64_t size, std::string head, InboundMessage& message,
+                  uint64_t* textStart) {
   std::string& header = message.headerText;
+  header = std::move(head);
   char block[kReadBlock];
-  size_t end = std::string::npos;
+  size_t end = HeaderEnd(header, 0);
   while (end == std::string::npos) {
     size_t got = 0;
     ORVIK_RETURN_IF_ERROR(file.Read(block, sizeof block, &got));
@@ -241,7 +244,12 @@ int LeadingNumber(const std::string& text) {
 
 Status ProcessMessage(Gateway& gateway, MessageHandler& handler, const std::string& fileName,
                       Disposition* disposition) {
-  ORVIK_RETURN_IF_ERROR(ReadMessage(gateway, fileName));
+  return ProcessMessage(gateway, handler, fileName, nullptr, disposition);
+}
+
+Status ProcessMessage(Gateway& gateway, MessageHandler& handler, const std::string& fileName,
+                      OpenedQueueFile* opened, Disposition* disposition) {
+  ORVIK_RETURN_IF_ERROR(ReadMessage(gateway, fileName, opened));
   return DecideMessage(gateway, handler, disposition);
 }
 
@@ -291,21 +299,33 @@ Status RefuseUndeliverableReply(Gateway& gateway, bool* refused, Disposition* di
 }
 
 Status ReadMessage(Gateway& gateway, const std::string& fileName) {
+  return ReadMessage(gateway, fileName, nullptr);
+}
+
+Status ReadMessage(Gateway& gateway, const std::string& fileName, OpenedQueueFile* opened) {
   gateway.message = InboundMessage();
   gateway.display = RequestDisplay();
   InboundMessage& message = gateway.message;
   message.fileName = fileName;
 
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Opening " + fileName));
-  DosFile file;
-  // The size the lookup found is the message's: MHS hands over closed files.
-  HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(gateway.platform.dos->Open(
-      QueueFile(gateway.setup, fileName), DosAccess::kRead, DosShare::kDenyNone, &file, &info));
+  OpenedQueueFile own;
+  if (opened == nullptr || !opened->file.isOpen()) {
+    // The size the lookup found is the message's: MHS hands over closed files.
+    HostFileInfo info;
+    ORVIK_RETURN_IF_ERROR(gateway.platform.dos->Open(QueueFile(gateway.setup, fileName),
+                                                     DosAccess::kRead, DosShare::kDenyNone,
+                                                     &own.file, &info));
+    own.size = info.size;
+    opened = &own;
+  }
+  DosFile& file = opened->file;
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Reading message"));
   uint64_t textStart = 0;
-  ORVIK_RETURN_IF_ERROR(ReadHeader(file, info.size, message, &textStart));
-  ORVIK_RETURN_IF_ERROR(CopyMessageText(gateway, file, info.size, textStart));
+  ORVIK_RETURN_IF_ERROR(
+      ReadHeader(file, opened->size, std::move(opened->head), message, &textStart));
+  opened->head.clear();
+  ORVIK_RETURN_IF_ERROR(CopyMessageText(gateway, file, opened->size, textStart));
   ORVIK_RETURN_IF_ERROR(file.Close());
 
   return FindHeaderFields(gateway);

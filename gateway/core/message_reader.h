@@ -7,25 +7,41 @@
 // anything else goes to the message handler of the layers above.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "gateway/core/gateway.h"
 #include "gateway/core/message_handler.h"
+#include "platform/dos_files.h"
 #include "platform/status.h"
 
 namespace orvik {
+
+// A queue file its caller has opened and begun to read already (to size up
+// the message before it is taken in hand): the reader goes on from there
+// instead of opening and reading the file again.
+struct OpenedQueueFile {
+  DosFile file;
+  uint64_t size = 0;  // as the file's lookup found it
+  std::string head;   // the file's first bytes, read; the file is positioned after them
+};
 
 // Processes the queue file `fileName` (in OUT) with a fresh
 // gateway.message; *disposition tells the run cycle what becomes of it. A
 // header without its ending empty line is kCorrupt; ESC is kCancelled.
 Status ProcessMessage(Gateway& gateway, MessageHandler& handler, const std::string& fileName,
                       Disposition* disposition);
+// As ProcessMessage, with the file already opened when *opened is open
+// (closed when done).
+Status ProcessMessage(Gateway& gateway, MessageHandler& handler, const std::string& fileName,
+                      OpenedQueueFile* opened, Disposition* disposition);
 
 // The two halves of ProcessMessage. ReadMessage starts a fresh
 // gateway.message and fills it from the queue file (MESSAGE.WRK included);
 // DecideMessage forwards an error report, refuses a message from the
 // gateway itself, or hands the message to `handler`.
 Status ReadMessage(Gateway& gateway, const std::string& fileName);
+Status ReadMessage(Gateway& gateway, const std::string& fileName, OpenedQueueFile* opened);
 Status DecideMessage(Gateway& gateway, MessageHandler& handler, Disposition* disposition);
 
 // Nothing is written to a reply address that cannot be delivered or that

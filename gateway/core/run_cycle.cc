@@ -1,8 +1,11 @@
 #include "gateway/core/run_cycle.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/dates.h"
+#include "gateway/core/activity_log.h"
 #include "gateway/core/answer.h"
 #include "gateway/core/error_log.h"
 #include "gateway/core/gateway_command_line.h"
@@ -56,10 +59,15 @@ class RunCycle {
         dos_(*gateway.platform.dos),
         secret_(secret),
         commit_(dos_, setup_),
-        callersCommit_(gateway.commit) {
+        callersCommit_(gateway.commit),
+        callersLog_(gateway.activityLog) {
     gateway_.commit = &commit_;
+    gateway_.activityLog = &activityLog_;
   }
-  ~RunCycle() { gateway_.commit = callersCommit_; }
+  ~RunCycle() {
+    gateway_.commit = callersCommit_;
+    gateway_.activityLog = callersLog_;
+  }
 
   int Run(const std::string& commandTail) {
     std::string failure;
@@ -89,12 +97,13 @@ class RunCycle {
     DrawScreen(gateway_);
     *failure = TakeMailDirectory(commandTail, &setup_);
     if (!failure->empty()) return Status::Ok();
-    if (!dos_.Exists(NetDirTablePath(setup_.mailDir))) {
+    Status read = ReadLocalHost(dos_, setup_.mailDir, &setup_.hostName, &setup_.hostDescription,
+                                &setup_.adminName);
+    // Whether the table is there is asked only when it could not be read.
+    if (!read.ok() && !dos_.Exists(NetDirTablePath(setup_.mailDir))) {
       *failure = kNoNetdirTable;
       return Status::Ok();
     }
-    Status read = ReadLocalHost(dos_, setup_.mailDir, &setup_.hostName, &setup_.hostDescription,
-                                &setup_.adminName);
     if (!read.ok()) {
       // The table is there but unusable: the gateway directory is known from
       // the command line, so the failure still reaches LIBRARY.ERR.
@@ -142,10 +151,12 @@ class RunCycle {
       gateway_.message.fileName = name;
       gateway_.display = RequestDisplay();
       // A run without room for the answers touches nothing.
+      queued_ = OpenedQueueFile();
       ORVIK_RETURN_IF_ERROR(CheckFreeSpace(name));
       current_ = name;
       takenInHand_ = false;
       if (inHand_.DeathsOf(name) >= kMaxDeaths) {
+        queued_ = OpenedQueueFile();
         ORVIK_RETURN_IF_ERROR(SetAsideDeadly(name));
       } else {
         ORVIK_RETURN_IF_ERROR(inHand_.TakeInHand(name));
@@ -155,7 +166,8 @@ class RunCycle {
             ShowStatus(gateway_, "Processing Message" + std::string(" ") + std::to_string(i + 1)));
         // A message without any request keeps the decision "set aside".
         Disposition disposition = Disposition::kSetAside;
-        Status processed = ProcessMessage(gateway_, handler_, name, &disposition);
+        Status processed = ProcessMessage(gateway_, handler_, name, &queued_, &disposition);
+        queued_ = OpenedQueueFile();
         if (processed.code() == StatusCode::kBusy) {
           // Another program keeps a file the message needs (a discussion
           // list in its administrator's editor): the message waits in the
@@ -191,19 +203,22 @@ class RunCycle {
                                                    " needed to take " + name);
   }
 
-  // The queue file and the attachment its header names.
+  // The queue file and the attachment its header names. The file stays
+  // open in queued_, read so far, for the reader of the message.
   uint64_t QueuedBytes(const std::string& name) {
-    DosFile file;
+    OpenedQueueFile opened;
     HostFileInfo queued;
-    if (!dos_.Open(QueueFile(setup_, name), DosAccess::kRead, DosShare::kDenyNone, &file, &queued)
+    if (!dos_.Open(QueueFile(setup_, name), DosAccess::kRead, DosShare::kDenyNone, &opened.file,
+                   &queued)
              .ok()) {
       return 0;
     }
     uint64_t bytes = queued.size;
-    std::string head(kHeaderPeek, '\0');
+    // Not cleared first: only the bytes read are taken.
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kHeaderPeek);
     size_t got = 0;
-    if (file.Read(head.data(), head.size(), &got).ok()) {
-      head.resize(got);
+    if (opened.file.Read(buffer.get(), kHeaderPeek, &got).ok()) {
+      std::string head(buffer.get(), got);
       const size_t end = HeaderEnd(head);
       std::string parcel;
       (void)FindAttachmentFile(head.substr(0, end == std::string::npos ? got : end), &parcel);
@@ -213,8 +228,10 @@ class RunCycle {
           dos_.Resolve(OutParcelDirectory(setup_) + parcel, &hostPath, &info).ok()) {
         bytes += info.size;
       }
+      opened.size = queued.size;
+      opened.head = std::move(head);
+      queued_ = std::move(opened);
     }
-    (void)file.Close();
     return bytes;
   }
 
@@ -301,10 +318,14 @@ class RunCycle {
   Dos& dos_;
   const std::string& secret_;
   MessageInHand inHand_;
+  // The message in hand as its size-up opened it; closed otherwise.
+  OpenedQueueFile queued_;
   std::string current_;       // queue file in hand; empty outside the loop
   bool takenInHand_ = false;  // current_ was noted in the record by this run
   RunCommit commit_;
   RunCommit* callersCommit_;  // what gateway.commit pointed at before the run
+  RunActivityLog activityLog_;
+  RunActivityLog* callersLog_;  // what gateway.activityLog pointed at before the run
 };
 
 }  // namespace

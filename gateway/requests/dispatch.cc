@@ -4,6 +4,7 @@
 
 #include "common/extract_between.h"
 #include "common/text.h"
+#include "gateway/core/activity_log.h"
 #include "gateway/core/answer.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
@@ -91,6 +92,8 @@ Status MoveActivityLog(Gateway& gateway, bool* moved) {
   ORVIK_RETURN_IF_ERROR(dos.Lookup(log, moved));
   if (!*moved) return Status::Ok();
   ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(movedLog));
+  // The entries after the move start a new LIBRARY.LOG.
+  RetireActivityLog(gateway);
   return dos.Rename(log, movedLog);
 }
 

@@ -254,7 +254,9 @@ Status ResolveRequests(Gateway& gateway, FileIndexCache& index, RequestTable* ta
       [&gateway](const std::string& text) { return ShowStatus(gateway, text); });
   const std::string path = PublicFile(gateway.setup, kLibraryIndexFile);
   const FileIndexTable* lines = nullptr;
-  ORVIK_RETURN_IF_ERROR(index.Load(dos, path, &lines));
+  bool found = false;
+  ORVIK_RETURN_IF_ERROR(index.LoadIfPresent(dos, path, &lines, &found));
+  if (!found) return Status::Ok();
   if (lines != nullptr) return resolver.FeedTable(*lines);
   // Too large to be held: read line by line, for this message only.
   TextFileReader reader;

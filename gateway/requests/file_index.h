@@ -104,8 +104,9 @@ class RequestResolver {
 };
 
 // Runs the resolver over PUBLIC\LIBRARY.DAT, read through `index`, which
-// keeps the file's table for the later messages of the run. The caller has
-// looked that the file exists; any failure to find or read it is returned.
+// keeps the file's table for the later messages of the run. An index that
+// is absent (as Dos::Lookup tells it) resolves nothing; any other failure to
+// find or read it is returned.
 Status ResolveRequests(Gateway& gateway, FileIndexCache& index, RequestTable* table);
 
 }  // namespace orvik

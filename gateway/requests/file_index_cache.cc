@@ -5,10 +5,28 @@
 namespace orvik {
 
 Status FileIndexCache::Load(Dos& dos, const std::string& dosPath, const FileIndexTable** table) {
+  return Load(dos, dosPath, table, nullptr);
+}
+
+Status FileIndexCache::LoadIfPresent(Dos& dos, const std::string& dosPath,
+                                     const FileIndexTable** table, bool* found) {
+  return Load(dos, dosPath, table, found);
+}
+
+Status FileIndexCache::Load(Dos& dos, const std::string& dosPath, const FileIndexTable** table,
+                            bool* found) {
   *table = nullptr;
+  if (found != nullptr) *found = false;
   std::string hostPath;
   HostFileInfo info;
-  ORVIK_RETURN_IF_ERROR(dos.Resolve(dosPath, &hostPath, &info));
+  Status resolved = dos.Resolve(dosPath, &hostPath, &info);
+  // Absent as Dos::Lookup tells it.
+  if (found != nullptr &&
+      (resolved.IsNotFound() || resolved.code() == StatusCode::kInvalidArgument)) {
+    return Status::Ok();
+  }
+  ORVIK_RETURN_IF_ERROR(resolved);
+  if (found != nullptr) *found = true;
   const Identity seen{info.device, info.inode, info.size, info.modifiedSeconds,
                       info.modifiedNanoseconds};
   if (held_ && seen == identity_) {

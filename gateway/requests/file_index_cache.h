@@ -34,6 +34,11 @@ class FileIndexCache {
   // Load, or null when the file is larger than a table may be. Any failure
   // to find, open or read the file is returned and nothing is kept.
   Status Load(Dos& dos, const std::string& dosPath, const FileIndexTable** table);
+  // As Load, for a file that may be absent: *found is false, *table null and
+  // the status OK when Dos::Lookup would call it absent. One look at the file
+  // tells both whether it is there and whether the kept table is still its.
+  Status LoadIfPresent(Dos& dos, const std::string& dosPath, const FileIndexTable** table,
+                       bool* found);
 
   // How many times a file was read into the table.
   int reads() const { return reads_; }
@@ -47,6 +52,8 @@ class FileIndexCache {
     int64_t modifiedNanoseconds = 0;
     bool operator==(const Identity&) const = default;
   };
+
+  Status Load(Dos& dos, const std::string& dosPath, const FileIndexTable** table, bool* found);
 
   uint64_t maxTableBytes_;
   bool held_ = false;

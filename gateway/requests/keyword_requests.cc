@@ -110,9 +110,12 @@ Status CollectRequests(Gateway& gateway, TemplateValues& values, FileIndexCache&
   ORVIK_RETURN_IF_ERROR(ParseKeywordList(gateway, values, list, table, disposition));
 
   Dos& dos = *gateway.platform.dos;
-  bool indexExists = false;
-  ORVIK_RETURN_IF_ERROR(dos.Lookup(PublicFile(gateway.setup, kLibraryIndexFile), &indexExists));
-  if (indexExists && !table->entries.empty()) {
+  if (table->entries.empty()) {
+    // Nothing to resolve; a file system that cannot tell still stops the message.
+    bool indexExists = false;
+    ORVIK_RETURN_IF_ERROR(dos.Lookup(PublicFile(gateway.setup, kLibraryIndexFile), &indexExists));
+  } else {
+    // One look at the index tells whether it is there and whether the run's table is its.
     ORVIK_RETURN_IF_ERROR(ResolveRequests(gateway, index, table));
   }
   // A LISTS word that the index redefined leaves its catalogue file unused.

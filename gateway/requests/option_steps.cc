@@ -1,6 +1,7 @@
 #include "gateway/requests/option_steps.h"
 
 #include "common/text.h"
+#include "gateway/core/activity_log.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/run_commit.h"
 #include "gateway/core/status_screen.h"
@@ -55,6 +56,8 @@ Status RunForOutput(Gateway& gateway, const std::string& commandLine, const std:
   ORVIK_RETURN_IF_ERROR(dos.ChangeDirectory(publicDir));
   int exitStatus = 0;
   Status ran = gateway.platform.shell->Run(commandLine, &exitStatus);
+  // The program may have moved or removed LIBRARY.LOG.
+  RetireActivityLog(gateway);
   // A program that cannot start or fails is answered as one that wrote
   // nothing: the request is answered, the run goes on.
   if (!ran.ok()) outcome->failure = ran.message();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+
 namespace orvik {
 namespace {
 
@@ -21,6 +24,23 @@ TEST(DatesTest, ShortFormsAreZeroPadded) {
   EXPECT_EQ(FormatDate(At(2026, 1, 5)), "01-05-2026");
   EXPECT_EQ(FormatTime(At(1994, 12, 21, 16, 20, 5)), "16:20:05");
   EXPECT_EQ(FormatTime(At(1994, 12, 21, 0, 0, 0)), "00:00:00");
+}
+
+// Values outside the calendar's ranges are printed as printf prints them.
+TEST(DatesTest, ShortFormsOfAnyValueAreThoseOfPrintf) {
+  const int values[] = {INT_MIN, -10000, -100, -10,  -1,   0,    1,     9,      10,     59,
+                        99,      100,    999,  1000, 1994, 9999, 10000, 123456, INT_MAX};
+  for (int a : values) {
+    for (int b : values) {
+      for (int c : values) {
+        char date[64], time[64];
+        std::snprintf(date, sizeof date, "%02d-%02d-%04d", a, b, c);
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", a, b, c);
+        ASSERT_EQ(FormatDate(At(c, a, b)), date);
+        ASSERT_EQ(FormatTime(At(0, 0, 0, a, b, c)), time);
+      }
+    }
+  }
 }
 
 TEST(DatesTest, LongFormHasNoLeadingZeroAndEveryMonth) {

@@ -72,6 +72,27 @@ TEST_F(RunCycleTest, OtherKeysChangeNothing) {
   EXPECT_EQ(Out(), (std::vector<std::string>{"AAA.BAD", "BBB.BAD", "CCC.BAD"}));
 }
 
+// The run sizes a message up from its first 64 KB and the reader goes on
+// from there: a header and a text that reach past them are read whole.
+TEST_F(RunCycleTest, MessagesLongerThanTheirSizeUpAreReadWhole) {
+  std::string text;
+  for (int i = 0; text.size() < 150000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  std::vector<std::string> header = {"X-Filler: " + std::string(70000, 'f')};
+  header.insert(header.end(), kFromItself.begin(), kFromItself.end());
+  tree_.QueueMessage("DDD", header, text);
+  tree_.QueueMessage("EEE", kFromItself, text);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(
+      std::count(harness_.statusLines.begin(), harness_.statusLines.end(), "  From: LIBRARY @ HQ"),
+      5);
+  // The reader ends the text with an empty line of its own.
+  const std::string work = tree_.ReadGatewayFile("PUBLIC/MESSAGE.WRK");
+  EXPECT_EQ(work.size(), text.size() + 2);
+  EXPECT_TRUE(work == text + "\r\n");
+  EXPECT_EQ(Out(),
+            (std::vector<std::string>{"AAA.BAD", "BBB.BAD", "CCC.BAD", "DDD.BAD", "EEE.BAD"}));
+}
+
 // Removes OUT\BBB behind the run's back as soon as the run opens OUT\AAA.
 class VanishingFileSystem : public testing::SwitchableFileSystem {
  public:

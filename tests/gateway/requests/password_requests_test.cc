@@ -154,6 +154,29 @@ TEST_F(PasswordRequestsTest, LogRequestSendsTheOldLogAndStartsANewOne) {
   EXPECT_EQ(log.find("ecret"), std::string::npos);
 }
 
+// The run keeps LIBRARY.LOG open: the entries before a /LOG go with the old
+// log, those after it (the /LOG's own among them) into the new one.
+TEST_F(PasswordRequestsTest, LogRequestAmidARunSplitsTheRunsEntries) {
+  tree_.WriteGatewayFile("PUBLIC/LIBRARY.LOG", "the old log\r\n");
+  tree_.Request("MSG1", "REPORT");
+  tree_.Request("MSG2", "secret /LOG");
+  tree_.Request("MSG3", "REPORT");
+  tree_.RunOnce();
+  std::string attached;
+  tree_.AnswerWithSubject("LOG: Orvikon Activity Log", &attached);
+  const std::string request = "       Request: REPORT.TXT\r\n";
+  ASSERT_TRUE(attached.starts_with("the old log\r\n")) << attached;
+  EXPECT_NE(attached.find(request), std::string::npos) << attached;
+  EXPECT_EQ(attached.find(request), attached.rfind(request)) << attached;
+  EXPECT_EQ(attached.find("-LIBRARY.LOG"), std::string::npos) << attached;
+  const std::string log = tree_.ReadGatewayFile("PUBLIC/LIBRARY.LOG");
+  EXPECT_EQ(log.find("the old log"), std::string::npos) << log;
+  const size_t logRequest = log.find("PUBLIC\\-LIBRARY.LOG\r\n");
+  ASSERT_NE(logRequest, std::string::npos) << log;
+  EXPECT_NE(log.find(request, logRequest), std::string::npos) << log;
+  EXPECT_EQ(log.find(request), log.rfind(request)) << log;
+}
+
 TEST_F(PasswordRequestsTest, AdminHelpAndItsImport) {
   tree_.Public("LIBADMIN.HLP", {"For the password holder."});
   tree_.Request("MSG1", "secret=help");
