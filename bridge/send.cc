@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "bridge/bridge_log.h"
+#include "bridge/library_host.h"
 #include "bridge/outbound_message.h"
 #include "bridge/outbound_mime.h"
 #include "common/text.h"
-#include "mail/netdir_table.h"
 #include "mail/queue_file.h"
 #include "mail/smf_message.h"
 #include "platform/clock.h"
@@ -33,27 +33,6 @@ Disposal Decided(Disposal::Kind kind, std::string reason) {
   disposal.kind = kind;
   disposal.reason = std::move(reason);
   return disposal;
-}
-
-// "F:\MHS\MAIL\GATES\SMTP\" gives "SMTP".
-std::string BridgeNameOf(const BridgePaths& paths) {
-  std::string dir = paths.gatewayDir;
-  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  return UpperCase(dir.substr(dir.find_last_of("\\:") + 1));
-}
-
-// The host NETDIR.TAB's record of the LIBRARY gateway serves; the
-// gateway's name when it has none (or the table cannot be read).
-std::string LibraryHostOf(Dos& dos, const BridgePaths& paths, const BridgeConfig& config) {
-  DirectoryTable table;
-  if (ReadDirectoryTable(dos, paths.mailDir, &table).ok()) {
-    for (const GatewayRecord& gateway : table.gateways) {
-      if (EqualsIgnoreCase(gateway.name, config.library) && !gateway.hostName.empty()) {
-        return UpperCase(gateway.hostName);
-      }
-    }
-  }
-  return UpperCase(config.library);
 }
 
 // The whole file, opened deny-write: a writer that still holds it
@@ -81,8 +60,11 @@ class Sender {
   Sender(BridgeContext& context, MailHandOff& handOff)
       : context_(context), dos_(*context.platform->dos), handOff_(handOff) {
     setting_.config = &context.config;
-    setting_.bridgeName = BridgeNameOf(context.paths);
-    setting_.libraryHost = LibraryHostOf(dos_, context.paths, context.config);
+    setting_.bridgeName = context.paths.name;
+    // Unreadable, the table names no other host than the gateway's own.
+    if (!LibraryHostOf(dos_, context.paths, context.config, &setting_.libraryHost).ok()) {
+      setting_.libraryHost = UpperCase(context.config.library);
+    }
   }
 
   ~Sender() {
