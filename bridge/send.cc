@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "mail/queue_file.h"
 #include "mail/smf_message.h"
+#include "mail/table_rewrite.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
@@ -41,17 +42,7 @@ Status ReadClosedFile(Dos& dos, const std::string& path, std::string* bytes) {
   bytes->clear();
   DosFile file;
   ORVIK_RETURN_IF_ERROR(dos.Open(path, DosAccess::kRead, DosShare::kDenyWrite, &file));
-  uint64_t size = 0;
-  ORVIK_RETURN_IF_ERROR(file.Size(&size));
-  bytes->resize(size);
-  size_t done = 0;
-  while (done < bytes->size()) {
-    size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(file.Read(bytes->data() + done, bytes->size() - done, &got));
-    if (got == 0) break;
-    done += got;
-  }
-  bytes->resize(done);
+  ORVIK_RETURN_IF_ERROR(ReadRestOfFile(file, bytes));
   return file.Close();
 }
 
