@@ -6,8 +6,9 @@ namespace orvik::bridge {
 
 BridgePaths PathsOfBridge(const std::string& mailDir, const std::string& name) {
   BridgePaths paths;
+  paths.name = UpperCase(name);
   paths.mailDir = mailDir;
-  paths.gatewayDir = mailDir + "GATES\\" + UpperCase(name) + "\\";
+  paths.gatewayDir = mailDir + "GATES\\" + paths.name + "\\";
   paths.in = paths.gatewayDir + "IN\\";
   paths.out = paths.gatewayDir + "OUT\\";
   paths.inParcel = paths.gatewayDir + "IPARCEL\\";

@@ -12,6 +12,7 @@ inline constexpr const char* kBridgeConfigFile = kBridgeConfigName;
 inline constexpr char kBridgeLogFile[] = "BRIDGE.LOG";
 
 struct BridgePaths {
+  std::string name;        // the bridge's MHS host name, upper case: "SMTP"
   std::string mailDir;     // the MHS mail directory, "F:\MHS\MAIL\"
   std::string gatewayDir;  // mailDir + "GATES\" + name + "\"
   std::string in;          // gatewayDir + "IN\": messages from the Internet, for MHS

@@ -10,22 +10,6 @@
 namespace orvik::bridge {
 namespace {
 
-// Drops a GObject reference at the end of its scope.
-template <typename T>
-class Owned {
- public:
-  explicit Owned(T* object) : object_(object) {}
-  ~Owned() {
-    if (object_ != nullptr) g_object_unref(object_);
-  }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  T* get() const { return object_; }
-
- private:
-  T* object_;
-};
-
 void AddMailboxes(GMimeMessage* message, GMimeAddressType type,
                   const std::vector<MailboxName>& mailboxes) {
   for (const MailboxName& mailbox : mailboxes) {
@@ -61,8 +45,8 @@ GMimeObject* AttachmentPart(const ParcelAttachment& attachment, const std::strin
   GMimePart* part = g_mime_part_new_with_type("application", "octet-stream");
   g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
   g_mime_part_set_filename(part, Utf8FromCp437(attachment.name).c_str());
-  Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
-  Owned<GMimeDataWrapper> content(
+  GObjectRef<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
+  GObjectRef<GMimeDataWrapper> content(
       g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
   g_mime_part_set_content(part, content.get());
   g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
@@ -74,11 +58,11 @@ GMimeObject* AttachmentPart(const ParcelAttachment& attachment, const std::strin
 std::string FormatOutboundMime(const OutboundMessage& outbound, const BridgeConfig& config,
                                const DateTime& now, const std::vector<std::string>& parcels) {
   StartMime();
-  Owned<GMimeMessage> message(g_mime_message_new(TRUE));
+  GObjectRef<GMimeMessage> message(g_mime_message_new(TRUE));
   GMimeMessage* m = message.get();
   AddMailboxes(m, GMIME_ADDRESS_TYPE_FROM, {outbound.from});
   if (outbound.to.empty()) {
-    Owned<InternetAddress> group(internet_address_group_new("undisclosed-recipients"));
+    GObjectRef<InternetAddress> group(internet_address_group_new("undisclosed-recipients"));
     internet_address_list_add(g_mime_message_get_addresses(m, GMIME_ADDRESS_TYPE_TO), group.get());
   } else {
     AddMailboxes(m, GMIME_ADDRESS_TYPE_TO, outbound.to);
@@ -100,20 +84,20 @@ std::string FormatOutboundMime(const OutboundMessage& outbound, const BridgeConf
   if (outbound.kind != OutboundKind::kAnswer) SetHeader(m, "Precedence", "list");
 
   if (outbound.attachments.empty()) {
-    Owned<GMimeObject> text(TextPart(outbound.text));
+    GObjectRef<GMimeObject> text(TextPart(outbound.text));
     g_mime_message_set_mime_part(m, text.get());
   } else {
-    Owned<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
-    Owned<GMimeObject> text(TextPart(outbound.text));
+    GObjectRef<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
+    GObjectRef<GMimeObject> text(TextPart(outbound.text));
     g_mime_multipart_add(mixed.get(), text.get());
     for (size_t i = 0; i < outbound.attachments.size() && i < parcels.size(); ++i) {
-      Owned<GMimeObject> part(AttachmentPart(outbound.attachments[i], parcels[i]));
+      GObjectRef<GMimeObject> part(AttachmentPart(outbound.attachments[i], parcels[i]));
       g_mime_multipart_add(mixed.get(), part.get());
     }
     g_mime_message_set_mime_part(m, GMIME_OBJECT(mixed.get()));
   }
 
-  Owned<GMimeStream> out(g_mime_stream_mem_new());
+  GObjectRef<GMimeStream> out(g_mime_stream_mem_new());
   g_mime_object_write_to_stream(GMIME_OBJECT(m), nullptr, out.get());
   GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
   return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);

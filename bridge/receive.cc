@@ -10,10 +10,10 @@
 #include "bridge/bridge_log.h"
 #include "bridge/inbound_rules.h"
 #include "bridge/internet_address.h"
+#include "bridge/library_host.h"
 #include "bridge/mail_charset.h"
 #include "bridge/receive_parts.h"
 #include "common/text.h"
-#include "mail/netdir_table.h"
 #include "platform/clock.h"
 
 namespace orvik::bridge {
@@ -33,29 +33,6 @@ Status ReadMessage(std::FILE* in, uint64_t maxSize, std::string* bytes, bool* to
     }
   }
   if (std::ferror(in)) return Status::IoError("cannot read the message from standard input");
-  return Status::Ok();
-}
-
-// The gateway's name: the last directory of its path.
-std::string BridgeNameOf(const BridgePaths& paths) {
-  std::string dir = paths.gatewayDir;
-  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  const size_t slash = dir.rfind('\\');
-  return slash == std::string::npos ? dir : dir.substr(slash + 1);
-}
-
-// The host the LIBRARY gateway serves, by its gateway record; its own name
-// when NETDIR.TAB has none.
-Status LibraryHostOf(Dos& dos, const BridgeContext& context, std::string* host) {
-  DirectoryTable table;
-  ORVIK_RETURN_IF_ERROR(ReadDirectoryTable(dos, context.paths.mailDir, &table));
-  *host = context.config.library;
-  for (const GatewayRecord& gateway : table.gateways) {
-    if (EqualsIgnoreCase(gateway.name, context.config.library) && !gateway.hostName.empty()) {
-      *host = gateway.hostName;
-      break;
-    }
-  }
   return Status::Ok();
 }
 
@@ -141,7 +118,7 @@ int Receiver::Run() {
 
   Dos& dos = *context_.platform->dos;
   std::string libraryHost;
-  status = LibraryHostOf(dos, context_, &libraryHost);
+  status = LibraryHostOf(dos, context_.paths, context_.config, &libraryHost);
   if (!status.ok()) return Refuse(EX_TEMPFAIL, "cannot read NETDIR.TAB: " + status.message());
   const InboundRecipient recipient =
       MapInboundRecipient(context_.config, libraryHost, options_.recipient);
@@ -154,7 +131,7 @@ int Receiver::Run() {
   if (!IsPlainInternetAddress(address)) {
     return Refuse(EX_DATAERR, "the sender's address is no plain Internet address");
   }
-  const std::string sender = InboundSenderAddress(BridgeNameOf(context_.paths), address,
+  const std::string sender = InboundSenderAddress(context_.paths.name, address,
                                                   HeaderSafeValue(Cp437FromUtf8(mail.fromName)));
   const SmfMessage message =
       BuildQueuedMessage(mail, recipient.mhsAddress, sender, context_.platform->clock->Now());

@@ -7,6 +7,7 @@
 #include "bridge/receive_parts.h"
 #include "common/dates.h"
 #include "common/text.h"
+#include "platform/cp437.h"
 
 namespace orvik::bridge {
 namespace {
@@ -15,23 +16,10 @@ constexpr char kHtmlNote[] = "[This text was taken from the HTML version of the 
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
-void AppendUtf8(uint32_t code, std::string* out) {
+// A reference to no character (NUL, a surrogate, past U+10FFFF) shows as U+FFFD.
+void AppendReferenced(uint32_t code, std::string* out) {
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    *out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    *out += static_cast<char>(0xC0 | (code >> 6));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *out += static_cast<char>(0xE0 | (code >> 12));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (code >> 18));
-    *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  AppendUtf8(code, out);
 }
 
 struct NamedEntity {
@@ -80,7 +68,7 @@ bool DecodeReference(std::string_view html, size_t at, size_t* end, std::string*
     }
     if (!found) return false;
   }
-  AppendUtf8(code == 0xA0 ? ' ' : code, out);
+  AppendReferenced(code == 0xA0 ? ' ' : code, out);
   *end = semicolon + 1;
   return true;
 }

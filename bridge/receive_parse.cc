@@ -10,22 +10,6 @@
 namespace orvik::bridge {
 namespace {
 
-// Owns one reference of a GObject.
-template <typename T>
-class GObjectRef {
- public:
-  explicit GObjectRef(T* object) : object_(object) {}
-  GObjectRef(const GObjectRef&) = delete;
-  GObjectRef& operator=(const GObjectRef&) = delete;
-  ~GObjectRef() {
-    if (object_ != nullptr) g_object_unref(object_);
-  }
-  T* get() const { return object_; }
-
- private:
-  T* object_;
-};
-
 // Where the header ends in the raw bytes: the first empty line, or the end.
 size_t HeaderLength(const std::string& bytes) {
   for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {

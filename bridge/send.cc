@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "bridge/bridge_log.h"
+#include "bridge/library_host.h"
 #include "bridge/outbound_message.h"
 #include "bridge/outbound_mime.h"
 #include "common/text.h"
-#include "mail/netdir_table.h"
 #include "mail/queue_file.h"
 #include "mail/smf_message.h"
+#include "mail/table_rewrite.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
@@ -35,44 +36,13 @@ Disposal Decided(Disposal::Kind kind, std::string reason) {
   return disposal;
 }
 
-// "F:\MHS\MAIL\GATES\SMTP\" gives "SMTP".
-std::string BridgeNameOf(const BridgePaths& paths) {
-  std::string dir = paths.gatewayDir;
-  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  return UpperCase(dir.substr(dir.find_last_of("\\:") + 1));
-}
-
-// The host NETDIR.TAB's record of the LIBRARY gateway serves; the
-// gateway's name when it has none (or the table cannot be read).
-std::string LibraryHostOf(Dos& dos, const BridgePaths& paths, const BridgeConfig& config) {
-  DirectoryTable table;
-  if (ReadDirectoryTable(dos, paths.mailDir, &table).ok()) {
-    for (const GatewayRecord& gateway : table.gateways) {
-      if (EqualsIgnoreCase(gateway.name, config.library) && !gateway.hostName.empty()) {
-        return UpperCase(gateway.hostName);
-      }
-    }
-  }
-  return UpperCase(config.library);
-}
-
 // The whole file, opened deny-write: a writer that still holds it
 // exclusively makes this kBusy.
 Status ReadClosedFile(Dos& dos, const std::string& path, std::string* bytes) {
   bytes->clear();
   DosFile file;
   ORVIK_RETURN_IF_ERROR(dos.Open(path, DosAccess::kRead, DosShare::kDenyWrite, &file));
-  uint64_t size = 0;
-  ORVIK_RETURN_IF_ERROR(file.Size(&size));
-  bytes->resize(size);
-  size_t done = 0;
-  while (done < bytes->size()) {
-    size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(file.Read(bytes->data() + done, bytes->size() - done, &got));
-    if (got == 0) break;
-    done += got;
-  }
-  bytes->resize(done);
+  ORVIK_RETURN_IF_ERROR(ReadRestOfFile(file, bytes));
   return file.Close();
 }
 
@@ -81,8 +51,11 @@ class Sender {
   Sender(BridgeContext& context, MailHandOff& handOff)
       : context_(context), dos_(*context.platform->dos), handOff_(handOff) {
     setting_.config = &context.config;
-    setting_.bridgeName = BridgeNameOf(context.paths);
-    setting_.libraryHost = LibraryHostOf(dos_, context.paths, context.config);
+    setting_.bridgeName = context.paths.name;
+    // Unreadable, the table names no other host than the gateway's own.
+    if (!LibraryHostOf(dos_, context.paths, context.config, &setting_.libraryHost).ok()) {
+      setting_.libraryHost = UpperCase(context.config.library);
+    }
   }
 
   ~Sender() {

@@ -20,7 +20,7 @@ struct SendSummary {
 };
 
 // Sends what OUT holds; the exit status for INPOST.EXE (0 unless the
-// queue could not be read at all).
+// queue could not be read, or a file of it removed or set aside).
 int RunSend(BridgeContext& context, SendSummary* summary);
 // The same with the hand-off given (tests record it); RunSend uses
 // NewSendmailHandOff. One line per file sent, deferred or set aside goes

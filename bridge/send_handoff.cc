@@ -92,8 +92,21 @@ std::vector<std::string> SendmailArguments(const std::string& command, const std
 HandOffOutcome OutcomeOfExit(int exitStatus) {
   if (exitStatus == 0) return HandOffOutcome::kAccepted;
   // A transfer agent ended by a signal has said nothing about the message.
-  if (exitStatus == EX_TEMPFAIL || exitStatus >= 128) return HandOffOutcome::kTemporary;
-  return HandOffOutcome::kPermanent;
+  if (exitStatus >= 128) return HandOffOutcome::kTemporary;
+  switch (exitStatus) {
+    // The statuses a mail system reads as "try again": the host or its
+    // configuration failed, not the message.
+    case EX_OSERR:
+    case EX_OSFILE:
+    case EX_CANTCREAT:
+    case EX_IOERR:
+    case EX_TEMPFAIL:
+    case EX_PROTOCOL:
+    case EX_CONFIG:
+      return HandOffOutcome::kTemporary;
+    default:
+      return HandOffOutcome::kPermanent;
+  }
 }
 
 }  // namespace orvik::bridge

@@ -20,8 +20,11 @@ namespace orvik::bridge {
 
 // What became of one hand-off.
 enum class HandOffOutcome {
-  kAccepted,   // exit 0: the transfer agent has the message
-  kTemporary,  // EX_TEMPFAIL, a signal, a program that did not read it all: try later
+  kAccepted,  // exit 0: the transfer agent has the message
+  // EX_TEMPFAIL and the other statuses of a failing host (EX_OSERR, EX_IOERR,
+  // EX_CANTCREAT, EX_CONFIG...), a signal, a program that did not read it
+  // all: try later.
+  kTemporary,
   kPermanent,  // any other exit status: the transfer agent refuses it
 };
 

@@ -41,7 +41,8 @@ const char kProgramHelp[] =
     "  73  EX_CANTCREAT install: a directory, file or NETDIR.TAB record could not\n"
     "                   be written\n"
     "  75  EX_TEMPFAIL  receive: it could not be queued (the tree, BRIDGE.CFG or\n"
-    "                   the disk failed); the MTA tries again later\n"
+    "                   the disk failed); the MTA tries again later; send: OUT\n"
+    "                   could not be read, or a queue file removed or set aside\n"
     "  78  EX_CONFIG    install, send: the mail tree or BRIDGE.CFG is missing or\n"
     "                   wrong\n"
     "\n"
@@ -106,7 +107,9 @@ const char kSendHelp[] =
     "of MV (or MAIL).\n"
     "options:\n"
     "  --name NAME   the bridge's gateway host (default SMTP)\n"
-    "Exit status 0 unless OUT could not be read at all; 64 bad options; 78 when\n"
-    "the mail tree or BRIDGE.CFG is missing or wrong.\n";
+    "Exit status 0 once every message is sent, left for the next run or set\n"
+    "aside; 75 when OUT could not be read, or a queue file removed or set aside\n"
+    "(the run stops there); 64 bad options; 78 when the mail tree or BRIDGE.CFG\n"
+    "is missing or wrong.\n";
 
 }  // namespace orvik::bridge

@@ -362,6 +362,9 @@ TEST_F(SendTest, HandOffOutcomeDecidesWhatBecomesOfTheQueueFile) {
       {"accepted", 0, false, false, false, "Sent M1 to 1 recipient"},
       {"temporary failure", EX_TEMPFAIL, false, true, false, "Deferred M1: sendmail exited 75"},
       {"killed by a signal", 128 + 9, false, true, false, "Deferred M1: sendmail exited 137"},
+      {"cannot write its queue", EX_IOERR, false, true, false, "Deferred M1: sendmail exited 74"},
+      {"out of resources", EX_OSERR, false, true, false, "Deferred M1: sendmail exited 71"},
+      {"misconfigured", EX_CONFIG, false, true, false, "Deferred M1: sendmail exited 78"},
       {"cannot start", 0, true, true, false, "Deferred M1: sendmail: cannot start"},
       {"unknown user", EX_NOUSER, false, false, true, "Set aside M1 as M1.BAD: sendmail exited 67"},
   };
