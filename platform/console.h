@@ -22,6 +22,9 @@ class Console {
   // key, so a screen is never left unshown while the program waits.
   virtual void Refresh() = 0;
   virtual bool headless() const = 0;
+  // False when nobody will ever look at the buffer (a program started
+  // without a terminal): a program may then leave its screen undrawn.
+  virtual bool keepsScreen() const { return true; }
   // Gives the terminal back (normal mode, cursor shown); idempotent.
   virtual void Close() = 0;
 };
@@ -31,5 +34,8 @@ class Console {
 std::unique_ptr<Console> OpenConsole(const Environment& environment);
 // A console that draws nowhere; keys come from `keyboard` (never any when null).
 std::unique_ptr<Console> NewHeadlessConsole(Keyboard* keyboard = nullptr);
+// A headless console whose buffer nobody reads (keepsScreen false), for a
+// program started without a terminal.
+std::unique_ptr<Console> NewUnseenConsole();
 
 }  // namespace orvik

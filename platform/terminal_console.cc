@@ -275,10 +275,10 @@ void CloseAtExit() {
 std::unique_ptr<Console> OpenConsole(const Environment& environment) {
   if (environment.headless || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
       openConsole != nullptr) {
-    return NewHeadlessConsole();
+    return NewUnseenConsole();
   }
   auto console = std::make_unique<TerminalConsole>();
-  if (!console->Start(environment.terminal)) return NewHeadlessConsole();
+  if (!console->Start(environment.terminal)) return NewUnseenConsole();
   static bool hooked = false;
   if (!hooked) {
     std::atexit(CloseAtExit);

@@ -7,7 +7,9 @@ namespace orvik {
 
 Screen* GatewayScreen(Gateway& gateway) {
   Console* console = gateway.platform.console;
-  return console == nullptr ? nullptr : &console->screen();
+  // Drawing a screen nobody sees was a third of a headless run's work.
+  if (console == nullptr || !console->keepsScreen()) return nullptr;
+  return &console->screen();
 }
 
 Palette GatewayPalette(Gateway& gateway) {

@@ -9,7 +9,8 @@
 
 namespace orvik {
 
-// The console's screen buffer; null when the gateway has no console.
+// The console's screen buffer; null when the gateway has no console or one
+// whose buffer nobody will look at.
 Screen* GatewayScreen(Gateway& gateway);
 // The palette in use: the one chosen by DrawScreen, else the adapter's.
 Palette GatewayPalette(Gateway& gateway);

@@ -248,6 +248,21 @@ TEST_F(StatusLineTest, TerminalIsRefreshedAndGetsNoPlainLines) {
   EXPECT_EQ(terminal.shownGeneration, terminal.screen().generation);
 }
 
+TEST_F(StatusLineTest, UnseenConsoleGetsPlainLinesAndAnUndrawnScreen) {
+  std::unique_ptr<Console> unseen = NewUnseenConsole();
+  gateway_.platform.console = unseen.get();
+  DrawScreen(gateway_);
+  StartDebug();
+  Show("Counting Messages");
+  gateway_.message.subject = "LISTS";
+  RefreshJobStatus(gateway_);
+  RestoreScreen(gateway_);
+  EXPECT_EQ(printed_, std::vector<std::string>{"Counting Messages"});
+  EXPECT_EQ(unseen->screen().generation, Screen().generation) << "nothing was drawn";
+  EXPECT_NE(ReadPublicFile("LIBRARY.DBG").find("Counting Messages"), std::string::npos)
+      << "the debug file is written all the same";
+}
+
 TEST_F(StatusLineTest, WorksWithoutStateOrConsole) {
   gateway_.screen = nullptr;
   Show("Counting Messages");
