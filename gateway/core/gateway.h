@@ -15,6 +15,7 @@ namespace orvik {
 class RunActivityLog;
 class RunCommit;
 class StatusScreen;
+class TemplateCache;
 
 // Per-request values that the status screen and the log show.
 struct RequestDisplay {
@@ -37,6 +38,9 @@ struct Gateway {
   // LIBRARY.LOG kept open for the run (set by the run cycle); null: every
   // entry opens the file itself.
   RunActivityLog* activityLog = nullptr;
+  // The answer templates as the run read them (set by the run cycle); null:
+  // every answer reads its template from the file.
+  TemplateCache* templates = nullptr;
 };
 
 }  // namespace orvik

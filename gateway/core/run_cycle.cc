@@ -17,6 +17,7 @@
 #include "gateway/core/security_information.h"
 #include "gateway/core/stale_files.h"
 #include "gateway/core/status_screen.h"
+#include "gateway/core/template_cache.h"
 #include "mail/netdir_table.h"
 #include "mail/queue_file.h"
 #include "mail/smf_message.h"
@@ -60,13 +61,16 @@ class RunCycle {
         secret_(secret),
         commit_(dos_, setup_),
         callersCommit_(gateway.commit),
-        callersLog_(gateway.activityLog) {
+        callersLog_(gateway.activityLog),
+        callersTemplates_(gateway.templates) {
     gateway_.commit = &commit_;
     gateway_.activityLog = &activityLog_;
+    gateway_.templates = &templates_;
   }
   ~RunCycle() {
     gateway_.commit = callersCommit_;
     gateway_.activityLog = callersLog_;
+    gateway_.templates = callersTemplates_;
   }
 
   int Run(const std::string& commandTail) {
@@ -326,6 +330,8 @@ class RunCycle {
   RunCommit* callersCommit_;  // what gateway.commit pointed at before the run
   RunActivityLog activityLog_;
   RunActivityLog* callersLog_;  // what gateway.activityLog pointed at before the run
+  TemplateCache templates_;
+  TemplateCache* callersTemplates_;  // what gateway.templates pointed at before the run
 };
 
 }  // namespace

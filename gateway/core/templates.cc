@@ -6,6 +6,7 @@
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
 #include "gateway/core/status_screen.h"
+#include "gateway/core/template_cache.h"
 #include "mail/address_forms.h"
 #include "platform/clock.h"
 
@@ -25,6 +26,78 @@ Status WriteMissingTemplate(Gateway& gateway, const std::string& templateName,
   return answer.WriteLine("Message file " + templateName + " is missing.  Please inform " +
                           values.listAdmin);
 }
+
+// A template's lines: from the bytes the run keeps where the template is
+// one it may keep, else read from the file as it goes. Either way the lines
+// are split by the same rules (common/line_splitter.h), so they are the same.
+class TemplateLines {
+ public:
+  // *opened is false, and the status OK, when the template is absent.
+  Status Open(Gateway& gateway, const std::string& dosPath, bool keepable, bool* opened) {
+    Dos& dos = *gateway.platform.dos;
+    TemplateCache* cache = keepable ? gateway.templates : nullptr;
+    bytes_ = cache != nullptr ? cache->Find(dos, dosPath) : nullptr;
+    if (bytes_ != nullptr) {
+      *opened = true;
+      Rewind();
+      return Status::Ok();
+    }
+    HostFileInfo info;
+    ORVIK_RETURN_IF_ERROR(dos.OpenIfPresent(dosPath, &file_, opened, &info));
+    if (!*opened) return Status::Ok();
+    if (cache == nullptr || info.size > TemplateCache::kMaxBytes) {
+      reader_.StartKnowingSize(&file_, TextLineReader::kLargeBlockSize, info.size);
+      return Status::Ok();
+    }
+    // The bytes there when it was opened, as the line reader would read them.
+    std::string bytes(static_cast<size_t>(info.size), '\0');
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+      size_t got = 0;
+      ORVIK_RETURN_IF_ERROR(file_.Read(bytes.data() + filled, bytes.size() - filled, &got));
+      if (got == 0) break;
+      filled += got;
+    }
+    ORVIK_RETURN_IF_ERROR(file_.Close());
+    bytes.resize(filled);
+    bytes_ = cache->Keep(dosPath, info, std::move(bytes));
+    Rewind();
+    return Status::Ok();
+  }
+
+  Status ReadLine(std::string* line, bool* end) {
+    if (bytes_ == nullptr) return reader_.ReadLine(line, end);
+    *end = !splitter_.Next(line);
+    if (*end) line->clear();
+    return Status::Ok();
+  }
+
+  // The file opened afresh and read from its first line, as the reader of a
+  // text file opens it; for a template that is not kept.
+  Status Reopen(Dos& dos, const std::string& dosPath) {
+    ORVIK_RETURN_IF_ERROR(Close());
+    ORVIK_RETURN_IF_ERROR(dos.Open(dosPath, DosAccess::kRead, DosShare::kDenyNone, &file_));
+    reader_.Start(&file_, TextLineReader::kLargeBlockSize);
+    return Status::Ok();
+  }
+
+  Status Close() {
+    reader_.Reset();
+    return file_.isOpen() ? file_.Close() : Status::Ok();
+  }
+
+ private:
+  void Rewind() {
+    splitter_.Reset();
+    if (!bytes_->empty()) splitter_.Feed(*bytes_);
+    splitter_.Finish();
+  }
+
+  const std::string* bytes_ = nullptr;
+  LineSplitter splitter_;
+  DosFile file_;
+  TextLineReader reader_;
+};
 
 }  // namespace
 
@@ -101,13 +174,13 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
   }
   if (values.listAdmin.empty()) values.listAdmin = AdministratorAddress(gateway.setup);
 
-  Dos& dos = *gateway.platform.dos;
-  TextFileReader reader;
+  // The sender's own text changes with every message: it is never kept.
+  const bool messageText = templateName == kMessageWorkFile;
+  TemplateLines reader;
   bool opened = false;
-  ORVIK_RETURN_IF_ERROR(reader.OpenIfPresent(dos, templatePath, &opened));
+  ORVIK_RETURN_IF_ERROR(reader.Open(gateway, templatePath, !messageText, &opened));
   if (!opened) return WriteMissingTemplate(gateway, templateName, values, answer);
   const PlaceholderValues placeholders = CollectPlaceholderValues(gateway, values, templateName);
-  const bool messageText = templateName == kMessageWorkFile;
 
   std::string line;
   bool end = false;
@@ -126,8 +199,7 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
   }
   if (messageText) {
     // The sender's own text is the body, from its first line on.
-    ORVIK_RETURN_IF_ERROR(reader.Close());
-    ORVIK_RETURN_IF_ERROR(reader.Open(dos, templatePath));
+    ORVIK_RETURN_IF_ERROR(reader.Reopen(*gateway.platform.dos, templatePath));
     end = false;
     ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + values.action));
   } else {
