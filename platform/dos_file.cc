@@ -86,6 +86,19 @@ Status DosFile::Write(const void* data, size_t n) {
   return DosError(fs_->Write(fd_, data, n), dosPath_);
 }
 
+Status DosFile::CopyTo(DosFile& target, uint64_t n, uint64_t* copied) {
+  *copied = 0;
+  if (!isOpen() || !target.isOpen()) return NotOpen();
+  if (fs_ != target.fs_) {
+    return Status::Error(StatusCode::kInvalidArgument, "copy: two file systems");
+  }
+  ORVIK_RETURN_IF_ERROR(WriteGathered());
+  ORVIK_RETURN_IF_ERROR(target.WriteGathered());
+  FsOp failed = FsOp::kRead;
+  const Status status = fs_->CopyRange(fd_, target.fd_, n, copied, &failed);
+  return DosError(status, failed == FsOp::kWrite ? target.dosPath_ : dosPath_);
+}
+
 Status DosFile::WriteLine(const std::string& text) {
   std::string line;
   line.reserve(text.size() + 2);

@@ -95,6 +95,10 @@ class DosFile {
   Status Write(const std::string& text) { return Write(text.data(), text.size()); }
   // Writes text followed by CR LF.
   Status WriteLine(const std::string& text);
+  // Copies up to n bytes from here to `target` (open on the same file
+  // system seam), stopping short only at the end of this file; *copied is
+  // how many were copied. A failure names the file it happened on.
+  Status CopyTo(DosFile& target, uint64_t n, uint64_t* copied);
   Status Seek(int64_t offset, int whence, uint64_t* position = nullptr);
   Status Size(uint64_t* size);
   // Cuts the file to `size` bytes.

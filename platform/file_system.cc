@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <memory>
 #include <utility>
 
 namespace orvik {
@@ -52,6 +53,26 @@ Status FileSystem::StatEntries(const std::string& dir, const std::vector<std::st
     } else if (!s.IsNotFound() && s.code() != StatusCode::kAccessDenied) {
       return s;
     }
+  }
+  return Status::Ok();
+}
+
+Status FileSystem::CopyRange(int from, int to, uint64_t n, uint64_t* copied, FsOp* failed) {
+  // Not cleared first: every byte written is one read.
+  constexpr size_t kBlock = 64 * 1024;
+  *copied = 0;
+  *failed = FsOp::kRead;
+  if (n == 0) return Status::Ok();
+  const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kBlock);
+  while (*copied < n) {
+    const uint64_t left = n - *copied;
+    size_t got = 0;
+    *failed = FsOp::kRead;
+    ORVIK_RETURN_IF_ERROR(Read(from, block.get(), left < kBlock ? left : kBlock, &got));
+    if (got == 0) break;
+    *failed = FsOp::kWrite;
+    ORVIK_RETURN_IF_ERROR(Write(to, block.get(), got));
+    *copied += got;
   }
   return Status::Ok();
 }

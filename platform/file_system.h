@@ -95,6 +95,13 @@ class FileSystem {
   // Writes all n bytes or fails (a short write is an error).
   virtual Status Write(int fd, const void* data, size_t n) = 0;
   virtual Status Seek(int fd, int64_t offset, int whence, uint64_t* position) = 0;
+  // Copies up to n bytes from `from` to `to`, each at its position, which
+  // both move on; it stops short only at the end of `from`. *copied is how
+  // many were copied, also on failure, and *failed says whether a read or a
+  // write failed. The default reads and writes through this seam, so that a
+  // wrapper sees every piece as a read and a write and can fail it; the real
+  // file system lets the kernel copy.
+  virtual Status CopyRange(int from, int to, uint64_t n, uint64_t* copied, FsOp* failed);
   virtual Status Truncate(int fd, uint64_t size) = 0;
   virtual Status Sync(int fd) = 0;            // fsync
   virtual Status SyncFileSystem(int fd) = 0;  // syncfs of the file system holding fd

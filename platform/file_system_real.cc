@@ -120,6 +120,31 @@ class RealFileSystem : public FileSystem {
     return Status::Ok();
   }
 
+  Status CopyRange(int from, int to, uint64_t n, uint64_t* copied, FsOp* failed) override {
+    *copied = 0;
+    *failed = FsOp::kRead;
+    while (*copied < n) {
+      const uint64_t left = n - *copied;
+      constexpr uint64_t kMost = uint64_t{1} << 30;
+      const ssize_t result =
+          ::copy_file_range(from, nullptr, to, nullptr, left < kMost ? left : kMost, 0);
+      if (result < 0 && errno == EINTR) continue;
+      // A file system that cannot copy in the kernel, and any failure, goes
+      // on by reading and writing: that finds the failure again and tells
+      // which side it is on. So does a first call that copies nothing, for
+      // files whose size the kernel does not know (they read as empty).
+      if (result < 0 || (result == 0 && *copied == 0)) {
+        uint64_t rest = 0;
+        Status status = FileSystem::CopyRange(from, to, left, &rest, failed);
+        *copied += rest;
+        return status;
+      }
+      if (result == 0) break;
+      *copied += static_cast<uint64_t>(result);
+    }
+    return Status::Ok();
+  }
+
   Status Seek(int fd, int64_t offset, int whence, uint64_t* position) override {
     off_t result = ::lseek(fd, static_cast<off_t>(offset), whence);
     if (result < 0) return StatusFromErrno(errno, FsOp::kSeek, FdText(fd));

@@ -19,7 +19,9 @@ constexpr size_t kCopyBlock = 64 * 1024;
 Status NotOpen() { return Status::Error(StatusCode::kInvalidArgument, "answer: not open"); }
 
 // The copy of `in` under copy's temporary name, staged for the commit.
-Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in,
+// At most `size` bytes are copied: a file whose size is known is copied as
+// it was when opened, in one call where the file system can.
+Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in, uint64_t size,
                     const std::string& targetDir, PendingFile& copy, UniqueCopy* result,
                     Answer* answer) {
   Dos& dos = *gateway.platform.dos;
@@ -27,16 +29,8 @@ Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying Attachment File"));
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    COPY From: " + result->sourceName));
 
-  // Not cleared first: every byte written is one read.
-  const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
   uint64_t count = 0;
-  for (;;) {
-    size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(in.Read(block.get(), kCopyBlock, &got));
-    if (got == 0) break;
-    ORVIK_RETURN_IF_ERROR(copy.file().Write(block.get(), got));
-    count += got;
-  }
+  ORVIK_RETURN_IF_ERROR(in.CopyTo(copy.file(), size, &count));
   ORVIK_RETURN_IF_ERROR(in.Close());
 
   // The copy's name is promised now, for its answer to name it, and given
@@ -152,17 +146,18 @@ Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const s
   PendingFile copy;
   ORVIK_RETURN_IF_ERROR(copy.Begin(dos, targetDir));
   DosFile in;
-  ORVIK_RETURN_IF_ERROR(dos.Open(sourcePath, DosAccess::kRead, DosShare::kDenyNone, &in));
-  return CopyOpenFile(gateway, sourcePath, in, targetDir, copy, result, answer);
+  HostFileInfo info;
+  ORVIK_RETURN_IF_ERROR(dos.Open(sourcePath, DosAccess::kRead, DosShare::kDenyNone, &in, &info));
+  return CopyOpenFile(gateway, sourcePath, in, info.size, targetDir, copy, result, answer);
 }
 
-Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, DosFile& in,
+Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, DosFile& in, uint64_t size,
                         const std::string& dosDir, UniqueCopy* result, Answer* answer) {
   const std::string targetDir = WithTrailingBackslash(dosDir);
   *result = UniqueCopy();
   PendingFile copy;
   ORVIK_RETURN_IF_ERROR(copy.Begin(*gateway.platform.dos, targetDir));
-  return CopyOpenFile(gateway, sourcePath, in, targetDir, copy, result, answer);
+  return CopyOpenFile(gateway, sourcePath, in, size, targetDir, copy, result, answer);
 }
 
 uint64_t FileSizeOf(Gateway& gateway, const std::string& dosPath) {

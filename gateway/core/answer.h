@@ -61,15 +61,17 @@ struct UniqueCopy {
   std::string copyName;    // the copy's new unique name in the directory, no directory part
 };
 
-// Copies the file at sourcePath into dosDir under a new unique name. The
-// copy is complete on disk before its name exists in the directory. With an
+// Copies the file at sourcePath, as large as it is when opened, into dosDir
+// under a new unique name. The copy is complete on disk before its name
+// exists in the directory. With an
 // answer, the copy is noted in it as an attachment, so that it is removed
 // again if the answer is abandoned.
 Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const std::string& dosDir,
                         UniqueCopy* copy, Answer* answer = nullptr);
 // As above, from the file at sourcePath that the caller has open for
-// reading (at its start): it is read to its end and closed.
-Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, DosFile& in,
+// reading (at its start) and that was `size` bytes long when opened: those
+// bytes are copied (fewer when it has shrunk) and the file is closed.
+Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, DosFile& in, uint64_t size,
                         const std::string& dosDir, UniqueCopy* copy, Answer* answer = nullptr);
 
 // Size of the first entry matching the path (wildcards allowed; hidden,

@@ -28,7 +28,8 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   std::string source = LibraryPath(setup, RequestTarget(work.requestText));
   bool readable = false;
   DosFile in;
-  ORVIK_RETURN_IF_ERROR(OpenReadableFile(dos, source, &in, &readable));
+  uint64_t size = 0;
+  ORVIK_RETURN_IF_ERROR(OpenReadableFile(dos, source, &in, &readable, &size));
   if (!readable) {
     // A directory, or a file gone since the target was found: the answer
     // says that the file could not be sent, as for a missing one, and the
@@ -44,7 +45,7 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   }
   UniqueCopy copy;
   ORVIK_RETURN_IF_ERROR(
-      CopyToUniqueFile(gateway, source, in, InParcelDirectory(setup), &copy, &answer));
+      CopyToUniqueFile(gateway, source, in, size, InParcelDirectory(setup), &copy, &answer));
   ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + copy.copyName));
   values.attachmentName = AttachmentNameForRecipient(values.attachmentName);

@@ -59,15 +59,20 @@ Status TargetExists(const Dos& dos, const std::string& dosPath, bool* exists) {
 
 Status CheckReadableFile(Dos& dos, const std::string& dosPath, bool* readable) {
   DosFile file;
-  ORVIK_RETURN_IF_ERROR(OpenReadableFile(dos, dosPath, &file, readable));
+  uint64_t size = 0;
+  ORVIK_RETURN_IF_ERROR(OpenReadableFile(dos, dosPath, &file, readable, &size));
   return file.Close();
 }
 
-Status OpenReadableFile(Dos& dos, const std::string& dosPath, DosFile* file, bool* readable) {
+Status OpenReadableFile(Dos& dos, const std::string& dosPath, DosFile* file, bool* readable,
+                        uint64_t* size) {
   *readable = false;
+  *size = 0;
   if (dosPath.empty() || HasWildcards(dosPath)) return Status::Ok();
   HostFileInfo info;
-  return dos.OpenIfPresent(dosPath, file, readable, &info);
+  ORVIK_RETURN_IF_ERROR(dos.OpenIfPresent(dosPath, file, readable, &info));
+  *size = info.size;
+  return Status::Ok();
 }
 
 Status TotalSizeOf(const Dos& dos, const std::string& dosPath, uint64_t* bytes) {

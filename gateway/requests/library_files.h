@@ -36,8 +36,10 @@ Status TargetExists(const Dos& dos, const std::string& dosPath, bool* exists);
 // *readable: the path names one file, without wildcards, that is there and
 // opens for reading (a directory or a pattern is not readable).
 Status CheckReadableFile(Dos& dos, const std::string& dosPath, bool* readable);
-// As CheckReadableFile, keeping the file open in *file when it is readable.
-Status OpenReadableFile(Dos& dos, const std::string& dosPath, DosFile* file, bool* readable);
+// As CheckReadableFile, keeping the file open in *file when it is readable;
+// *size is its size then.
+Status OpenReadableFile(Dos& dos, const std::string& dosPath, DosFile* file, bool* readable,
+                        uint64_t* size);
 // *bytes: the total size of every entry matching the path (hidden, system
 // and directory entries included); 0 when nothing matches or the path is
 // invalid.

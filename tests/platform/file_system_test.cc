@@ -148,6 +148,76 @@ TEST_F(RealFileSystemTest, FilesDirectoriesAndLocks) {
   EXPECT_TRUE(details[2].found && details[2].info.isDirectory);
 }
 
+// The kernel's copy and the read-and-write one that wrappers inherit copy
+// the same bytes, move both positions and stop at the end of the source.
+TEST_F(RealFileSystemTest, CopyRangeCopiesFromBothPositionsUpToTheEnd) {
+  std::string content(200 * 1024 + 7, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 31 % 251);
+  tree_.File("source", content);
+  std::unique_ptr<FileSystem> wrapped;
+  ASSERT_TRUE(NewFaultFileSystem(fs_.get(), "rename:1000:EIO", &wrapped).ok());
+  for (FileSystem* fs : {fs_.get(), wrapped.get()}) {
+    SCOPED_TRACE(fs == fs_.get() ? "real" : "wrapped");
+    int from = -1, to = -1;
+    ASSERT_TRUE(fs->Open(tree_.Path("source"), kOpenRead, &from).ok());
+    ASSERT_TRUE(fs->Open(tree_.Path("copy"), kOpenWrite | kOpenCreate | kOpenTruncate, &to).ok());
+    ASSERT_TRUE(fs->Write(to, "head:", 5).ok());
+    uint64_t copied = 0;
+    FsOp failed = FsOp::kOpen;
+    ASSERT_TRUE(fs->CopyRange(from, to, 100000, &copied, &failed).ok());
+    EXPECT_EQ(copied, 100000u);
+    ASSERT_TRUE(fs->CopyRange(from, to, uint64_t{1} << 40, &copied, &failed).ok());
+    EXPECT_EQ(copied, content.size() - 100000);
+    ASSERT_TRUE(fs->CopyRange(from, to, 10, &copied, &failed).ok());
+    EXPECT_EQ(copied, 0u);
+    ASSERT_TRUE(fs->Close(from).ok());
+    ASSERT_TRUE(fs->Close(to).ok());
+    EXPECT_EQ(tree_.Read("copy"), "head:" + content);
+  }
+}
+
+// Where the kernel cannot copy (into a pipe) the bytes are read and
+// written; a failure says on which side it was, so it can name that file.
+TEST_F(RealFileSystemTest, CopyRangeFallsBackAndTellsTheFailingSide) {
+  tree_.File("source", "some bytes");
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  int from = -1;
+  ASSERT_TRUE(fs_->Open(tree_.Path("source"), kOpenRead, &from).ok());
+  uint64_t copied = 0;
+  FsOp failed = FsOp::kOpen;
+  ASSERT_TRUE(fs_->CopyRange(from, pipeEnds[1], 100, &copied, &failed).ok());
+  EXPECT_EQ(copied, 10u);
+  char buffer[16];
+  EXPECT_EQ(::read(pipeEnds[0], buffer, sizeof(buffer)), 10);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  ASSERT_TRUE(fs_->Close(from).ok());
+
+  const struct {
+    const char* spec;
+    FsOp failed;
+    StatusCode code;
+  } cases[] = {
+      {"read:1:EIO", FsOp::kRead, StatusCode::kIoError},
+      {"write:1:ENOSPC", FsOp::kWrite, StatusCode::kNoSpace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec);
+    std::unique_ptr<FileSystem> faulty;
+    ASSERT_TRUE(NewFaultFileSystem(fs_.get(), c.spec, &faulty).ok());
+    int to = -1;
+    ASSERT_TRUE(faulty->Open(tree_.Path("source"), kOpenRead, &from).ok());
+    ASSERT_TRUE(
+        faulty->Open(tree_.Path("copy"), kOpenWrite | kOpenCreate | kOpenTruncate, &to).ok());
+    EXPECT_EQ(faulty->CopyRange(from, to, 100, &copied, &failed).code(), c.code);
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(copied, 0u);
+    ASSERT_TRUE(faulty->Close(from).ok());
+    ASSERT_TRUE(faulty->Close(to).ok());
+  }
+}
+
 // ORVIK_FAULT wraps the process's file system; a mistyped one stops it.
 TEST_F(RealFileSystemTest, SystemFileSystemTakesFaultsFromTheEnvironment) {
   tree_.File("a");
