@@ -99,6 +99,12 @@ Status DosFile::CopyTo(DosFile& target, uint64_t n, uint64_t* copied) {
   return DosError(status, failed == FsOp::kWrite ? target.dosPath_ : dosPath_);
 }
 
+Status DosFile::WriteAt(const std::string& text, uint64_t offset) {
+  if (!isOpen()) return NotOpen();
+  ORVIK_RETURN_IF_ERROR(WriteGathered());
+  return DosError(fs_->WriteAt(fd_, text.data(), text.size(), offset), dosPath_);
+}
+
 Status DosFile::WriteLine(const std::string& text) {
   std::string line;
   line.reserve(text.size() + 2);

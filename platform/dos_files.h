@@ -99,6 +99,9 @@ class DosFile {
   // system seam), stopping short only at the end of this file; *copied is
   // how many were copied. A failure names the file it happened on.
   Status CopyTo(DosFile& target, uint64_t n, uint64_t* copied);
+  // Writes the text at `offset`, in one call where the file system can; the
+  // position afterwards is not said, so the next plain write seeks first.
+  Status WriteAt(const std::string& text, uint64_t offset);
   Status Seek(int64_t offset, int whence, uint64_t* position = nullptr);
   Status Size(uint64_t* size);
   // Cuts the file to `size` bytes.

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -75,6 +76,12 @@ Status FileSystem::CopyRange(int from, int to, uint64_t n, uint64_t* copied, FsO
     *copied += got;
   }
   return Status::Ok();
+}
+
+Status FileSystem::WriteAt(int fd, const void* data, size_t n, uint64_t offset) {
+  uint64_t position = 0;
+  ORVIK_RETURN_IF_ERROR(Seek(fd, static_cast<int64_t>(offset), SEEK_SET, &position));
+  return Write(fd, data, n);
 }
 
 Status FileSystem::FreeSpaceAt(const std::string& path, uint64_t* bytes) {

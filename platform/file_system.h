@@ -102,6 +102,10 @@ class FileSystem {
   // wrapper sees every piece as a read and a write and can fail it; the real
   // file system lets the kernel copy.
   virtual Status CopyRange(int from, int to, uint64_t n, uint64_t* copied, FsOp* failed);
+  // Writes all n bytes at `offset`; the file's position afterwards is not
+  // said. The default seeks and writes through this seam, so that wrappers
+  // see a seek and a write; the real file system writes in one call.
+  virtual Status WriteAt(int fd, const void* data, size_t n, uint64_t offset);
   virtual Status Truncate(int fd, uint64_t size) = 0;
   virtual Status Sync(int fd) = 0;            // fsync
   virtual Status SyncFileSystem(int fd) = 0;  // syncfs of the file system holding fd

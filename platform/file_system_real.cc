@@ -145,6 +145,22 @@ class RealFileSystem : public FileSystem {
     return Status::Ok();
   }
 
+  Status WriteAt(int fd, const void* data, size_t n, uint64_t offset) override {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+      ssize_t result = ::pwrite(fd, p, n, static_cast<off_t>(offset));
+      if (result < 0) {
+        if (errno == EINTR) continue;
+        return StatusFromErrno(errno, FsOp::kWrite, FdText(fd));
+      }
+      if (result == 0) return StatusFromErrno(ENOSPC, FsOp::kWrite, FdText(fd));
+      p += result;
+      n -= static_cast<size_t>(result);
+      offset += static_cast<uint64_t>(result);
+    }
+    return Status::Ok();
+  }
+
   Status Seek(int fd, int64_t offset, int whence, uint64_t* position) override {
     off_t result = ::lseek(fd, static_cast<off_t>(offset), whence);
     if (result < 0) return StatusFromErrno(errno, FsOp::kSeek, FdText(fd));

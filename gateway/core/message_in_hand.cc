@@ -120,11 +120,9 @@ Status MessageInHand::Save() {
   if (!record_.isOpen()) {
     ORVIK_RETURN_IF_ERROR(dos_->Create(path_, &record_));
     recordSize_ = 0;
-  } else {
-    ORVIK_RETURN_IF_ERROR(record_.Seek(0, SEEK_SET));
   }
   onDisk_ = true;
-  ORVIK_RETURN_IF_ERROR(record_.Write(text));
+  ORVIK_RETURN_IF_ERROR(record_.WriteAt(text, 0));
   if (text.size() < recordSize_) ORVIK_RETURN_IF_ERROR(record_.Truncate(text.size()));
   recordSize_ = text.size();
   return Status::Ok();

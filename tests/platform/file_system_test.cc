@@ -176,6 +176,23 @@ TEST_F(RealFileSystemTest, CopyRangeCopiesFromBothPositionsUpToTheEnd) {
   }
 }
 
+// A write at an offset replaces those bytes only, whether it is one call or
+// the seek and write that wrappers see (and can fail).
+TEST_F(RealFileSystemTest, WriteAtReplacesTheBytesThere) {
+  std::unique_ptr<FileSystem> wrapped;
+  ASSERT_TRUE(NewFaultFileSystem(fs_.get(), "write:2:EIO", &wrapped).ok());
+  for (FileSystem* fs : {fs_.get(), wrapped.get()}) {
+    SCOPED_TRACE(fs == fs_.get() ? "real" : "wrapped");
+    tree_.File("record", "M1 1\r\nM2 1\r\n");
+    int fd = -1;
+    ASSERT_TRUE(fs->Open(tree_.Path("record"), kOpenRead | kOpenWrite, &fd).ok());
+    ASSERT_TRUE(fs->WriteAt(fd, "M9", 2, 6).ok());
+    ASSERT_TRUE(fs->WriteAt(fd, "X", 1, 0).ok() == (fs == fs_.get()));
+    ASSERT_TRUE(fs->Close(fd).ok());
+    EXPECT_EQ(tree_.Read("record"), fs == fs_.get() ? "X1 1\r\nM9 1\r\n" : "M1 1\r\nM9 1\r\n");
+  }
+}
+
 // Where the kernel cannot copy (into a pipe) the bytes are read and
 // written; a failure says on which side it was, so it can name that file.
 TEST_F(RealFileSystemTest, CopyRangeFallsBackAndTellsTheFailingSide) {
