@@ -1,4 +1,5 @@
 // DOS 8.3 names and wildcard patterns.
+#include <array>
 #include <cstring>
 
 #include "platform/ascii_case.h"
@@ -9,15 +10,21 @@ namespace orvik {
 
 namespace {
 
-
 constexpr size_t kNameWidth = 8;
 constexpr size_t kExtensionWidth = 3;
 
-bool IsNameChar(unsigned char c) {
-  if (c < 0x20 || c == 0x7f) return false;
-  if (c >= 0x80) return true;
-  return std::strchr(" \"*+,./:;<=>?[\\]|", c) == nullptr;
-}
+// Which bytes a DOS name may hold, as a table: every component of every
+// path resolved is checked, a character at a time.
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0x20; c < 0x100; ++c) table[c] = c != 0x7f;
+  for (const char* c = " \"*+,./:;<=>?[\\]|"; *c != '\0'; ++c) {
+    table[static_cast<unsigned char>(*c)] = false;
+  }
+  return table;
+}();
+
+bool IsNameChar(unsigned char c) { return kNameChars[c]; }
 
 // Copies `part` into a blank-padded field, upper-casing; in a pattern "*"
 // fills the rest with "?". False when the part does not fit.
