@@ -88,6 +88,12 @@ void FileIndexTable::Build(std::string bytes) {
   *this = FileIndexTable();
   bytes_ = std::move(bytes);
   std::vector<uint32_t> hashes;  // of the keyed lines' names, until the buckets are made
+  // Room for lines of 32 bytes on average, so that a usual index is split
+  // without the tables growing (and being copied) on the way.
+  const size_t expected = bytes_.size() / 32 + 1;
+  lines_.reserve(expected);
+  keyed_.reserve(expected);
+  hashes.reserve(expected);
   SplitLines(bytes_, [this, &hashes](size_t offset, size_t length) {
     const std::string_view text = std::string_view(bytes_).substr(offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);

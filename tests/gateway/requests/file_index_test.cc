@@ -107,6 +107,32 @@ const std::vector<std::string> kIndex = {
     "TEXT|As text|F:\\LIB\\TEXT.TXT /IMPORT",
 };
 
+// The name a line is found by: the field before the first bar, trimmed,
+// without a leading caret and without what follows its first '='.
+TEST(IndexKeyNameTest, TheKeyFieldTrimmedWithoutCaretAndCategory) {
+  const struct {
+    const char* line;
+    const char* name;
+  } cases[] = {
+      {"KEY|Desc|F:\\A.TXT", "KEY"},
+      {"  KEY  |x", "KEY"},
+      {"^KEY|x", "KEY"},
+      {" ^ KEY = 3 |x", "KEY"},
+      {"A=B=C|x", "A"},
+      {"=X|x", ""},
+      {"^=X|x", ""},
+      {"^|x", ""},
+      {"|x", ""},
+      {"   |x", ""},
+      {"no bar at all", ""},
+      {"K|a=b", "K"},
+      {"KEY==|x", "KEY"},
+      {"", ""},
+      {"^^KEY|x", "^KEY"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IndexKeyName(c.line), c.name) << c.line;
+}
+
 TEST(ResolveRequestsTest, SectionsCategoriesAndEntryKinds) {
   struct Case {
     const char* words;
