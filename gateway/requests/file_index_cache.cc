@@ -1,5 +1,6 @@
 #include "gateway/requests/file_index_cache.h"
 
+#include <memory>
 #include <utility>
 
 namespace orvik {
@@ -44,17 +45,18 @@ Status FileIndexCache::Load(Dos& dos, const std::string& dosPath, const FileInde
   if (size > maxTableBytes_) return file.Close();
   // The bytes there when it was opened: a file that grows meanwhile is read
   // as it was, one that shrinks ends where its bytes end.
-  std::string bytes(static_cast<size_t>(size), '\0');
+  // Not cleared first: only the bytes read are ever looked at.
+  const size_t want = static_cast<size_t>(size);
+  std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(want);
   size_t filled = 0;
-  while (filled < bytes.size()) {
+  while (filled < want) {
     size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(file.Read(bytes.data() + filled, bytes.size() - filled, &got));
+    ORVIK_RETURN_IF_ERROR(file.Read(bytes.get() + filled, want - filled, &got));
     if (got == 0) break;
     filled += got;
   }
   ORVIK_RETURN_IF_ERROR(file.Close());
-  bytes.resize(filled);
-  table_.Build(std::move(bytes));
+  table_.Build(std::move(bytes), filled);
   ++reads_;
   held_ = true;
   identity_ = seen;

@@ -84,18 +84,26 @@ void FitCapacity(std::vector<T>* items) {
 
 }  // namespace
 
-void FileIndexTable::Build(std::string bytes) {
+void FileIndexTable::Build(std::string_view bytes) {
+  std::unique_ptr<char[]> copy = std::make_unique_for_overwrite<char[]>(bytes.size());
+  if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
+  Build(std::move(copy), bytes.size());
+}
+
+void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
   *this = FileIndexTable();
   bytes_ = std::move(bytes);
+  size_ = size;
+  const std::string_view all(bytes_.get(), size_);
   std::vector<uint32_t> hashes;  // of the keyed lines' names, until the buckets are made
   // Room for lines of 32 bytes on average, so that a usual index is split
   // without the tables growing (and being copied) on the way.
-  const size_t expected = bytes_.size() / 32 + 1;
+  const size_t expected = size_ / 32 + 1;
   lines_.reserve(expected);
   keyed_.reserve(expected);
   hashes.reserve(expected);
-  SplitLines(bytes_, [this, &hashes](size_t offset, size_t length) {
-    const std::string_view text = std::string_view(bytes_).substr(offset, length);
+  SplitLines(all, [this, all, &hashes](size_t offset, size_t length) {
+    const std::string_view text = all.substr(offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);
     const uint32_t number = static_cast<uint32_t>(lines_.size());
     if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
@@ -143,7 +151,7 @@ uint32_t FileIndexTable::LastBefore(const std::vector<uint32_t>& lines, uint32_t
 }
 
 size_t FileIndexTable::MemoryBytes() const {
-  return sizeof(*this) + bytes_.capacity() + lines_.capacity() * sizeof(LineSpan) +
+  return sizeof(*this) + size_ + lines_.capacity() * sizeof(LineSpan) +
          keyed_.capacity() * sizeof(KeyedLine) + buckets_.capacity() * sizeof(uint32_t) +
          (directoryLines_.capacity() + sectionLines_.capacity()) * sizeof(uint32_t);
 }

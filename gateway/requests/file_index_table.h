@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +29,13 @@ class FileIndexTable {
   static constexpr uint64_t kMaxBytes = UINT32_MAX;
 
   // Takes the file's bytes (at most kMaxBytes) and builds the table anew.
-  void Build(std::string bytes);
+  void Build(std::unique_ptr<char[]> bytes, size_t size);
+  // As above, from a copy of the bytes in a string.
+  void Build(std::string_view bytes);
 
   uint32_t lineCount() const { return static_cast<uint32_t>(lines_.size()); }
   std::string_view Line(uint32_t line) const {
-    return std::string_view(bytes_).substr(lines_[line].offset, lines_[line].length);
+    return std::string_view(bytes_.get() + lines_[line].offset, lines_[line].length);
   }
   IndexLineKind Kind(uint32_t line) const { return static_cast<IndexLineKind>(lines_[line].kind); }
   // Appends the numbers of the lines from `from` on whose key name equals
@@ -57,7 +60,10 @@ class FileIndexTable {
 
   static uint32_t LastBefore(const std::vector<uint32_t>& lines, uint32_t line);
 
-  std::string bytes_;
+  // A buffer of its own rather than a string: a string is cleared before
+  // it is filled, and a large index would be written twice.
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
   std::vector<LineSpan> lines_;
   std::vector<KeyedLine> keyed_;
   std::vector<uint32_t> buckets_;  // a power of two of first keyed lines (kNone when empty)
