@@ -5,7 +5,6 @@
 
 #include "common/line_splitter.h"
 #include "common/text.h"
-#include "platform/ascii_case.h"
 
 namespace orvik {
 namespace {
@@ -64,12 +63,14 @@ bool IsKeyedKind(IndexLineKind kind) {
          kind != IndexLineKind::kDirectory && kind != IndexLineKind::kSection;
 }
 
-// FNV-1a over the upper-cased name, so that spellings that compare equal
-// without regard to case fall into one bucket.
+// FNV-1a over the name with bit 5 of every byte set, so that spellings that
+// compare equal without regard to case fall into one bucket. A few other
+// bytes fold together too ('@' and '`', say): that only lengthens a chain,
+// whose lines are compared in full.
 uint32_t NameHash(std::string_view name) {
   uint32_t hash = 2166136261u;
   for (char c : name) {
-    hash ^= static_cast<unsigned char>(AsciiUpper(c));
+    hash ^= static_cast<unsigned char>(c) | 0x20u;
     hash *= 16777619u;
   }
   return hash;

@@ -118,6 +118,22 @@ TEST(FileIndexTableTest, KeyNamesFindTheirLinesInFileOrder) {
   EXPECT_EQ(index.SectionLineBefore(11), 10u);
 }
 
+// Names that differ only where the hash folds more than case ('@' and '`',
+// '[' and '{') share a bucket, and each still finds only its own lines.
+TEST(FileIndexTableTest, NamesSharingABucketAreToldApart) {
+  FileIndexTable index;
+  index.Build("A@|one|X\r\nA`|two|Y\r\na@|three|Z\r\nB[|four|V\r\nB{|five|W");
+  struct Case {
+    const char* word;
+    std::vector<uint32_t> lines;
+  } cases[] = {{"A@", {0, 2}}, {"a`", {1}}, {"B[", {3}}, {"b{", {4}}, {"A", {}}};
+  for (const Case& c : cases) {
+    std::vector<uint32_t> lines;
+    index.AppendLinesNamed(c.word, 0, &lines);
+    EXPECT_EQ(lines, c.lines) << c.word;
+  }
+}
+
 struct Resolved {
   std::vector<std::string> fields;  // keyword, category, description, command per entry
   std::vector<std::string> shown;
