@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/line_splitter.h"
 #include "common/text.h"
 
@@ -13,14 +17,26 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
 
-// Position of the first CR or LF in bytes[from, end), or end.
+// Position of the first CR or LF in bytes[from, end), or end. One pass
+// looks for both, sixteen bytes at a time where the processor can: two
+// memchr calls per line were a fifth of the table's building.
 size_t FindLineEnd(std::string_view bytes, size_t from, size_t end) {
   const char* data = bytes.data();
-  const void* cr = std::memchr(data + from, kCr, end - from);
-  const size_t limit =
-      cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : end;
-  const void* lf = std::memchr(data + from, kLf, limit - from);
-  return lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) : limit;
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i crs = _mm_set1_epi8(kCr);
+  const __m128i lfs = _mm_set1_epi8(kLf);
+  for (; i + 16 <= end; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const int found =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, crs), _mm_cmpeq_epi8(block, lfs)));
+    if (found != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+  }
+#endif
+  for (; i < end; ++i) {
+    if (data[i] == kCr || data[i] == kLf) return i;
+  }
+  return end;
 }
 
 // Calls line(offset, length) for every line LineSplitter gives for `bytes`
