@@ -17,58 +17,79 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
 
-// Position of the first CR or LF in bytes[from, end), or end. One pass
-// looks for both, sixteen bytes at a time where the processor can: two
-// memchr calls per line were a fifth of the table's building.
-size_t FindLineEnd(std::string_view bytes, size_t from, size_t end) {
+constexpr size_t kNoBar = static_cast<size_t>(-1);
+
+// Where a line ends and where its first "|" is.
+struct LineScan {
+  size_t end;  // the first CR or LF in [from, end), or end
+  size_t bar;  // the first "|" before that, or kNoBar
+};
+
+// One pass over the line finds both, sixteen bytes at a time where the
+// processor can: a memchr call per line for each was a large part of the
+// table's building.
+LineScan ScanLine(std::string_view bytes, size_t from, size_t end) {
   const char* data = bytes.data();
+  size_t bar = kNoBar;
   size_t i = from;
 #if defined(__SSE2__)
   const __m128i crs = _mm_set1_epi8(kCr);
   const __m128i lfs = _mm_set1_epi8(kLf);
+  const __m128i bars = _mm_set1_epi8('|');
   for (; i + 16 <= end; i += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const int found =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, crs), _mm_cmpeq_epi8(block, lfs)));
-    if (found != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    const unsigned ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, crs), _mm_cmpeq_epi8(block, lfs))));
+    unsigned barBits =
+        bar == kNoBar ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, bars))) : 0;
+    if (ends != 0) barBits &= (ends & (0u - ends)) - 1;  // only the bars before the end
+    if (barBits != 0) bar = i + static_cast<size_t>(__builtin_ctz(barBits));
+    if (ends != 0) return {i + static_cast<size_t>(__builtin_ctz(ends)), bar};
   }
 #endif
   for (; i < end; ++i) {
-    if (data[i] == kCr || data[i] == kLf) return i;
+    const char c = data[i];
+    if (c == kCr || c == kLf) return {i, bar};
+    if (c == '|' && bar == kNoBar) bar = i;
   }
-  return end;
+  return {end, bar};
 }
 
-// Calls line(offset, length) for every line LineSplitter gives for `bytes`
-// fed whole: the same rules, over a buffer that is all there at once.
+// Calls line(offset, length, bar) for every line LineSplitter gives for
+// `bytes` fed whole: the same rules, over a buffer that is all there at
+// once. `bar` is the offset of the line's first "|", or kNoBar.
 template <typename LineFunction>
 void SplitLines(std::string_view bytes, LineFunction line) {
   if (bytes.empty()) return;
   const size_t size = bytes.back() == kCtrlZ ? bytes.size() - 1 : bytes.size();
   constexpr size_t kMax = LineSplitter::kMaxLineLength;
   size_t position = 0;
+  auto emit = [&line, &position](size_t length, size_t bar) {
+    line(position, length, bar != kNoBar && bar < position + length ? bar - position : kNoBar);
+  };
   for (;;) {
     const size_t available = size - position;
     const size_t scanEnd = position + std::min(available, kMax + 1);
-    const size_t end = FindLineEnd(bytes, position, scanEnd);
+    const LineScan scan = ScanLine(bytes, position, scanEnd);
+    const size_t end = scan.end;
     if (end == scanEnd) {
       if (available > kMax) {
-        line(position, kMax);
+        emit(kMax, scan.bar);
         position += kMax;
         continue;
       }
-      line(position, available);  // the last line, even when empty
+      emit(available, scan.bar);  // the last line, even when empty
       return;
     }
     if (bytes[end] == kLf || end + 1 == size) {
-      line(position, end - position);
+      emit(end - position, scan.bar);
       position = end + 1;
     } else if (bytes[end + 1] == kCr) {
       // CR CR keeps the first CR and skips the character after the second.
-      line(position, end + 1 - position);
+      emit(end + 1 - position, scan.bar);
       position = std::min(end + 3, size);
     } else {
-      line(position, end - position);
+      emit(end - position, scan.bar);
       position = end + 2;
     }
   }
@@ -90,6 +111,19 @@ uint32_t NameHash(std::string_view name) {
     hash *= 16777619u;
   }
   return hash;
+}
+
+// IndexKeyName of a line whose first "|" is at `bar`, in one pass over the
+// key and without looking for the "|" again.
+std::string_view KeyNameBefore(const char* text, size_t bar) {
+  size_t first = 0;
+  while (first < bar && text[first] == ' ') ++first;
+  if (first < bar && text[first] == '^') ++first;
+  while (first < bar && text[first] == ' ') ++first;
+  size_t last = first;
+  while (last < bar && text[last] != '=') ++last;
+  while (last > first && text[last - 1] == ' ') --last;
+  return std::string_view(text + first, last - first);
 }
 
 // Gives back what a vector holds beyond its size: shrink_to_fit does
@@ -119,14 +153,14 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
   lines_.reserve(expected);
   keyed_.reserve(expected);
   hashes.reserve(expected);
-  SplitLines(all, [this, all, &hashes](size_t offset, size_t length) {
+  SplitLines(all, [this, all, &hashes](size_t offset, size_t length, size_t bar) {
     const std::string_view text = all.substr(offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);
     const uint32_t number = static_cast<uint32_t>(lines_.size());
     if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
     if (kind == IndexLineKind::kSection) sectionLines_.push_back(number);
-    if (IsKeyedKind(kind)) {
-      const std::string_view name = IndexKeyName(text);
+    if (bar != kNoBar && IsKeyedKind(kind)) {
+      const std::string_view name = KeyNameBefore(text.data(), bar);
       if (!name.empty()) {
         keyed_.push_back({number, kNone});
         hashes.push_back(NameHash(name));

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/line_splitter.h"
+#include "common/text.h"
 
 namespace orvik {
 namespace {
@@ -116,6 +118,47 @@ TEST(FileIndexTableTest, KeyNamesFindTheirLinesInFileOrder) {
   EXPECT_EQ(index.DirectoryLineBefore(8), 7u);
   EXPECT_EQ(index.SectionLineBefore(4), FileIndexTable::kNone);
   EXPECT_EQ(index.SectionLineBefore(11), 10u);
+}
+
+// The first "|" of a line is found in the same pass as its end: wherever
+// it falls against the line's start, end or cut, a line is found by the name
+// IndexKeyName gives it, and by no other.
+TEST(FileIndexTableTest, LinesAreFoundByTheirKeyNameWhereverTheBarFalls) {
+  const size_t kMax = LineSplitter::kMaxLineLength;
+  std::vector<std::string> lines;
+  for (size_t length = 0; length < 40; ++length) {
+    for (const char* end : {"|d|p", "|", "", "|x|"}) {
+      lines.push_back(std::string(length % 3, ' ') + "K" + std::string(length, 'a') +
+                      std::string(length % 2, ' ') + end);
+    }
+    lines.push_back(" ^ =C" + std::string(length, 'b') + "|d|p");
+  }
+  for (size_t before = kMax - 20; before <= kMax + 1; ++before) {
+    lines.push_back("L" + std::string(before - 1, 'c') + "|d|p");
+  }
+  lines.push_back("M" + std::string(kMax - 1, 'e') + "M|d|p");
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  FileIndexTable index;
+  index.Build(bytes);
+  for (uint32_t i = 0; i < index.lineCount(); ++i) {
+    const std::string_view name = IndexKeyName(index.Line(i));
+    std::vector<uint32_t> found;
+    index.AppendLinesNamed(name, 0, &found);
+    if (name.empty()) {
+      EXPECT_TRUE(found.empty()) << index.Line(i);
+      continue;
+    }
+    EXPECT_NE(std::find(found.begin(), found.end(), i), found.end()) << index.Line(i);
+    for (uint32_t line : found) {
+      EXPECT_TRUE(EqualsIgnoreCase(IndexKeyName(index.Line(line)), name)) << index.Line(line);
+    }
+  }
+  std::vector<uint32_t> found;
+  index.AppendLinesNamed("M" + std::string(kMax - 1, 'e'), 0, &found);
+  EXPECT_TRUE(found.empty());  // the cut piece has no "|"
+  index.AppendLinesNamed("M", 0, &found);
+  EXPECT_EQ(found.size(), 1u);  // the piece after the cut is a line of its own
 }
 
 // Names that differ only where the hash folds more than case ('@' and '`',
