@@ -100,6 +100,20 @@ Status Dos::OpenIfPresent(const std::string& dosPath, DosFile* file, bool* found
   return Status::Ok();
 }
 
+Status Dos::OpenFound(const DosFoundPath& path, DosFile* file, bool* found, HostFileInfo* info) {
+  *found = false;
+  *info = HostFileInfo();
+  if (!path.exists) return Status::Ok();
+  *info = path.info;
+  if (info->isDirectory) return Status::Ok();
+  if (IsUnopenable(*info)) return Denied(path.absolute);
+  Status opened = OpenHost(path.hostPath, path.absolute, kOpenRead, DosShare::kDenyNone, file);
+  if (opened.IsNotFound()) return Status::Ok();
+  ORVIK_RETURN_IF_ERROR(opened);
+  *found = true;
+  return Status::Ok();
+}
+
 Status Dos::OpenHostFile(const std::string& hostPath, DosFile* file) {
   return OpenHost(hostPath, hostPath, kOpenRead, DosShare::kDenyNone, file);
 }

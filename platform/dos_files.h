@@ -135,6 +135,16 @@ class DosFile {
   std::string dosPath_;
 };
 
+// What a lookup found of a path, kept so that the file is opened later
+// (Dos::OpenFound) without being looked up again.
+struct DosFoundPath {
+  std::string dosPath;   // as given to the lookup
+  bool exists = false;   // as Lookup tells it
+  std::string absolute;  // for the failures of the open
+  std::string hostPath;
+  HostFileInfo info;
+};
+
 class Dos {
  public:
   // The current drive and directory start where the host's working
@@ -174,6 +184,8 @@ class Dos {
   // directory, or a name no DOS program could give) from a failure of the
   // file system, which is returned.
   Status Lookup(const std::string& dosPath, bool* exists, bool* isDirectory = nullptr) const;
+  // As Lookup (*found's exists), keeping what OpenFound needs.
+  Status LookupForOpen(const std::string& dosPath, DosFoundPath* found) const;
 
   // --- current drive and directory (per process, as in DOS) ---
   char currentDrive() const { return currentDrive_; }
@@ -209,6 +221,9 @@ class Dos {
   // opened. *info is the status the lookup found, so that a reader of the
   // whole file needs to ask for its size no more.
   Status OpenIfPresent(const std::string& dosPath, DosFile* file, bool* found, HostFileInfo* info);
+  // As OpenIfPresent, for a path LookupForOpen found: the file is opened
+  // without the lookup made again, and *info is the status that lookup found.
+  Status OpenFound(const DosFoundPath& path, DosFile* file, bool* found, HostFileInfo* info);
   // Opens a file by its host path for reading, sharing deny-none: a
   // program's own files, which may lie outside every mapped drive. Its
   // failures name the host path.

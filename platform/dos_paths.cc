@@ -312,6 +312,27 @@ Status Dos::Lookup(const std::string& dosPath, bool* exists, bool* isDirectory) 
   return resolved;
 }
 
+Status Dos::LookupForOpen(const std::string& dosPath, DosFoundPath* found) const {
+  *found = DosFoundPath();
+  found->dosPath = dosPath;
+  Location where;
+  Status resolved = Locate(dosPath, &where);
+  if (resolved.ok()) {
+    found->absolute = DosPathOf(where);
+    resolved =
+        ResolveNames(where, where.names.size(), Need::kStatus, &found->hostPath, &found->info);
+  }
+  found->exists = resolved.ok();
+  if (resolved.ok() || resolved.IsNotFound() || resolved.code() == StatusCode::kInvalidArgument) {
+    if (!found->exists) {
+      found->hostPath.clear();
+      found->info = HostFileInfo();
+    }
+    return Status::Ok();
+  }
+  return resolved;
+}
+
 bool Dos::IsDirectory(const std::string& dosPath) const {
   std::string hostPath;
   HostFileInfo info;

@@ -29,7 +29,13 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   bool readable = false;
   DosFile in;
   uint64_t size = 0;
-  ORVIK_RETURN_IF_ERROR(OpenReadableFile(dos, source, &in, &readable, &size));
+  if (!source.empty() && work.target.dosPath == source) {
+    HostFileInfo info;
+    ORVIK_RETURN_IF_ERROR(dos.OpenFound(work.target, &in, &readable, &info));
+    size = info.size;
+  } else {
+    ORVIK_RETURN_IF_ERROR(OpenReadableFile(dos, source, &in, &readable, &size));
+  }
   if (!readable) {
     // A directory, or a file gone since the target was found: the answer
     // says that the file could not be sent, as for a missing one, and the

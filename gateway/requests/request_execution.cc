@@ -37,7 +37,13 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
   }
   const std::string target = LibraryPath(setup, RequestTarget(work.requestText));
   bool found = false;
-  ORVIK_RETURN_IF_ERROR(TargetExists(*gateway.platform.dos, target, &found));
+  work.target = DosFoundPath();
+  if (!target.empty() && !HasWildcards(target)) {
+    ORVIK_RETURN_IF_ERROR(gateway.platform.dos->LookupForOpen(target, &work.target));
+    found = work.target.exists;
+  } else {
+    ORVIK_RETURN_IF_ERROR(TargetExists(*gateway.platform.dos, target, &found));
+  }
   if (found) {
     work.disposition = Disposition::kHandled;
     ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: OK "));

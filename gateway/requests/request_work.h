@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gateway/core/message_handler.h"
+#include "platform/dos_files.h"
 
 namespace orvik {
 
@@ -27,6 +28,8 @@ struct RequestWork {
   // missing or illegal target leaves the message to be set aside.
   Disposition disposition = Disposition::kSetAside;
   std::string templatePath;
+  // The target's lookup, so that the copy step opens it without a second.
+  DosFoundPath target;
   // A file made for this answer alone (list catalogue, listing, command
   // output): removed once imported. Nothing else is ever removed.
   std::string temporarySource;

@@ -211,6 +211,57 @@ TEST_F(DosFileTest, Directories) {
   EXPECT_TRUE(dos_->RemoveDirectory("F:\\DIR\\SUB").ok());
 }
 
+// A path looked up once and opened later answers as OpenIfPresent does
+// for it: absent, a directory, a file that is no regular file, a file, and a
+// file gone between the lookup and the open.
+TEST_F(DosFileTest, OpenFoundAnswersAsOpenIfPresent) {
+  mkfifo(tree_.Path("f/Dir/pipe").c_str(), 0644);
+  tree_.File("f/Dir/gone.txt", "soon gone");
+  struct Case {
+    const char* path;
+    bool exists;
+    bool found;
+    bool isDirectory;
+    StatusCode code;
+  } cases[] = {
+      {"F:\\DIR\\OLD.TXT", true, true, false, StatusCode::kOk},
+      {"F:\\DIR\\NONE.TXT", false, false, false, StatusCode::kOk},
+      {"F:\\NODIR\\OLD.TXT", false, false, false, StatusCode::kOk},
+      {"F:\\DIR\\TOO-LONG-NAME.TXT", false, false, false, StatusCode::kOk},
+      {"F:\\DIR\\SUB", true, false, true, StatusCode::kOk},
+      {"F:\\DIR\\PIPE", true, false, false, StatusCode::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    DosFoundPath path;
+    ASSERT_TRUE(dos_->LookupForOpen(c.path, &path).ok()) << c.path;
+    bool exists = false;
+    ASSERT_TRUE(dos_->Lookup(c.path, &exists).ok()) << c.path;
+    EXPECT_EQ(path.exists, exists) << c.path;
+    EXPECT_EQ(path.exists, c.exists) << c.path;
+    DosFile viaLookup, again;
+    bool found = true, foundAgain = true;
+    HostFileInfo info, infoAgain;
+    const Status opened = dos_->OpenFound(path, &viaLookup, &found, &info);
+    const Status openedAgain = dos_->OpenIfPresent(c.path, &again, &foundAgain, &infoAgain);
+    EXPECT_EQ(opened.code(), c.code) << c.path;
+    EXPECT_EQ(openedAgain.code(), c.code) << c.path;
+    EXPECT_EQ(found, c.found) << c.path;
+    EXPECT_EQ(foundAgain, c.found) << c.path;
+    EXPECT_EQ(info.isDirectory, c.isDirectory) << c.path;
+    EXPECT_EQ(info.size, infoAgain.size) << c.path;
+  }
+  DosFoundPath gone;
+  ASSERT_TRUE(dos_->LookupForOpen("F:\\DIR\\GONE.TXT", &gone).ok());
+  EXPECT_TRUE(gone.exists);
+  EXPECT_EQ(gone.info.size, 9u);
+  ASSERT_EQ(unlink(tree_.Path("f/Dir/gone.txt").c_str()), 0);
+  DosFile file;
+  bool found = true;
+  HostFileInfo info;
+  ASSERT_TRUE(dos_->OpenFound(gone, &file, &found, &info).ok());
+  EXPECT_FALSE(found);
+}
+
 bool IsUniqueName(const std::string& name) {
   return name.size() == 8 &&
          name.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
