@@ -169,8 +169,11 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
     lines_.push_back(
         {static_cast<uint32_t>(offset), static_cast<uint16_t>(length), static_cast<uint8_t>(kind)});
   });
-  FitCapacity(&lines_);
-  FitCapacity(&keyed_);
+  // Within the room made, what is left over is at most a quarter of the
+  // file's size for each (8 bytes per 32): only tables that grew beyond it,
+  // and may hold up to twice what they need, are copied to fit.
+  if (lines_.capacity() > expected) FitCapacity(&lines_);
+  if (keyed_.capacity() > expected) FitCapacity(&keyed_);
   FitCapacity(&directoryLines_);
   FitCapacity(&sectionLines_);
 
