@@ -19,53 +19,76 @@ constexpr char kCtrlZ = 26;
 
 constexpr size_t kNoBar = static_cast<size_t>(-1);
 
-// Where a line ends and where its first "|" is.
+// Where a line ends, where its first "|" is and where the first "=" before
+// that is.
 struct LineScan {
-  size_t end;  // the first CR or LF in [from, end), or end
-  size_t bar;  // the first "|" before that, or kNoBar
+  size_t end;     // the first CR or LF in [from, end), or end
+  size_t bar;     // the first "|" before that, or kNoBar
+  size_t equals;  // the first "=" before the bar, or kNoBar (when bar is kNoBar, no meaning)
 };
 
-// One pass over the line finds both, sixteen bytes at a time where the
-// processor can: a memchr call per line for each was a large part of the
+// One pass over the line finds all three, sixteen bytes at a time where the
+// processor can: a search per line for each was a large part of the
 // table's building.
 LineScan ScanLine(std::string_view bytes, size_t from, size_t end) {
   const char* data = bytes.data();
   size_t bar = kNoBar;
+  size_t equals = kNoBar;
   size_t i = from;
 #if defined(__SSE2__)
   const __m128i crs = _mm_set1_epi8(kCr);
   const __m128i lfs = _mm_set1_epi8(kLf);
   const __m128i bars = _mm_set1_epi8('|');
+  const __m128i equalSigns = _mm_set1_epi8('=');
   for (; i + 16 <= end; i += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     const unsigned ends = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, crs), _mm_cmpeq_epi8(block, lfs))));
-    unsigned barBits =
-        bar == kNoBar ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, bars))) : 0;
-    if (ends != 0) barBits &= (ends & (0u - ends)) - 1;  // only the bars before the end
-    if (barBits != 0) bar = i + static_cast<size_t>(__builtin_ctz(barBits));
-    if (ends != 0) return {i + static_cast<size_t>(__builtin_ctz(ends)), bar};
+    if (bar == kNoBar) {
+      // Only what lies before the end, and for "=" before the bar, counts.
+      unsigned before = ends != 0 ? (ends & (0u - ends)) - 1 : ~0u;
+      const unsigned barBits =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, bars))) & before;
+      if (barBits != 0) {
+        bar = i + static_cast<size_t>(__builtin_ctz(barBits));
+        before &= (barBits & (0u - barBits)) - 1;
+      }
+      if (equals == kNoBar) {
+        const unsigned equalBits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equalSigns))) & before;
+        if (equalBits != 0) equals = i + static_cast<size_t>(__builtin_ctz(equalBits));
+      }
+    }
+    if (ends != 0) return {i + static_cast<size_t>(__builtin_ctz(ends)), bar, equals};
   }
 #endif
   for (; i < end; ++i) {
     const char c = data[i];
-    if (c == kCr || c == kLf) return {i, bar};
-    if (c == '|' && bar == kNoBar) bar = i;
+    if (c == kCr || c == kLf) return {i, bar, equals};
+    if (bar != kNoBar) continue;
+    if (c == '|') bar = i;
+    if (c == '=' && equals == kNoBar) equals = i;
   }
-  return {end, bar};
+  return {end, bar, equals};
 }
 
-// Calls line(offset, length, bar) for every line LineSplitter gives for
-// `bytes` fed whole: the same rules, over a buffer that is all there at
-// once. `bar` is the offset of the line's first "|", or kNoBar.
+// Calls line(offset, length, bar, equals) for every line LineSplitter gives
+// for `bytes` fed whole: the same rules, over a buffer that is all there at
+// once. `bar` is the offset of the line's first "|", or kNoBar; `equals`
+// that of the first "=" before it, or kNoBar.
 template <typename LineFunction>
 void SplitLines(std::string_view bytes, LineFunction line) {
   if (bytes.empty()) return;
   const size_t size = bytes.back() == kCtrlZ ? bytes.size() - 1 : bytes.size();
   constexpr size_t kMax = LineSplitter::kMaxLineLength;
   size_t position = 0;
-  auto emit = [&line, &position](size_t length, size_t bar) {
-    line(position, length, bar != kNoBar && bar < position + length ? bar - position : kNoBar);
+  auto emit = [&line, &position](size_t length, const LineScan& scan) {
+    if (scan.bar == kNoBar || scan.bar >= position + length) {
+      line(position, length, kNoBar, kNoBar);
+    } else {
+      line(position, length, scan.bar - position,
+           scan.equals == kNoBar ? kNoBar : scan.equals - position);
+    }
   };
   for (;;) {
     const size_t available = size - position;
@@ -74,22 +97,22 @@ void SplitLines(std::string_view bytes, LineFunction line) {
     const size_t end = scan.end;
     if (end == scanEnd) {
       if (available > kMax) {
-        emit(kMax, scan.bar);
+        emit(kMax, scan);
         position += kMax;
         continue;
       }
-      emit(available, scan.bar);  // the last line, even when empty
+      emit(available, scan);  // the last line, even when empty
       return;
     }
     if (bytes[end] == kLf || end + 1 == size) {
-      emit(end - position, scan.bar);
+      emit(end - position, scan);
       position = end + 1;
     } else if (bytes[end + 1] == kCr) {
       // CR CR keeps the first CR and skips the character after the second.
-      emit(end + 1 - position, scan.bar);
+      emit(end + 1 - position, scan);
       position = std::min(end + 3, size);
     } else {
-      emit(end - position, scan.bar);
+      emit(end - position, scan);
       position = end + 2;
     }
   }
@@ -113,15 +136,16 @@ uint32_t NameHash(std::string_view name) {
   return hash;
 }
 
-// IndexKeyName of a line whose first "|" is at `bar`, in one pass over the
-// key and without looking for the "|" again.
-std::string_view KeyNameBefore(const char* text, size_t bar) {
+// IndexKeyName of a line whose first "|" is at `bar` and whose first "="
+// before it is at `equals` (kNoBar when none), without searching for either
+// again: neither blanks nor "^" are "=", so the first "=" of the key is the
+// first of the line.
+std::string_view KeyNameBefore(const char* text, size_t bar, size_t equals) {
+  size_t last = equals == kNoBar ? bar : equals;
   size_t first = 0;
-  while (first < bar && text[first] == ' ') ++first;
-  if (first < bar && text[first] == '^') ++first;
-  while (first < bar && text[first] == ' ') ++first;
-  size_t last = first;
-  while (last < bar && text[last] != '=') ++last;
+  while (first < last && text[first] == ' ') ++first;
+  if (first < last && text[first] == '^') ++first;
+  while (first < last && text[first] == ' ') ++first;
   while (last > first && text[last - 1] == ' ') --last;
   return std::string_view(text + first, last - first);
 }
@@ -153,14 +177,14 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
   lines_.reserve(expected);
   keyed_.reserve(expected);
   hashes.reserve(expected);
-  SplitLines(all, [this, all, &hashes](size_t offset, size_t length, size_t bar) {
+  SplitLines(all, [this, all, &hashes](size_t offset, size_t length, size_t bar, size_t equals) {
     const std::string_view text = all.substr(offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);
     const uint32_t number = static_cast<uint32_t>(lines_.size());
     if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
     if (kind == IndexLineKind::kSection) sectionLines_.push_back(number);
     if (bar != kNoBar && IsKeyedKind(kind)) {
-      const std::string_view name = KeyNameBefore(text.data(), bar);
+      const std::string_view name = KeyNameBefore(text.data(), bar, equals);
       if (!name.empty()) {
         keyed_.push_back({number, kNone});
         hashes.push_back(NameHash(name));

@@ -120,8 +120,8 @@ TEST(FileIndexTableTest, KeyNamesFindTheirLinesInFileOrder) {
   EXPECT_EQ(index.SectionLineBefore(11), 10u);
 }
 
-// The first "|" of a line is found in the same pass as its end: wherever
-// it falls against the line's start, end or cut, a line is found by the name
+// The first "|" and "=" of a line are found in the same pass as its end:
+// wherever they fall against the line's start, end or cut, a line is found by the name
 // IndexKeyName gives it, and by no other.
 TEST(FileIndexTableTest, LinesAreFoundByTheirKeyNameWhereverTheBarFalls) {
   const size_t kMax = LineSplitter::kMaxLineLength;
@@ -132,6 +132,9 @@ TEST(FileIndexTableTest, LinesAreFoundByTheirKeyNameWhereverTheBarFalls) {
                       std::string(length % 2, ' ') + end);
     }
     lines.push_back(" ^ =C" + std::string(length, 'b') + "|d|p");
+    lines.push_back("E" + std::string(length, 'f') + " = CAT" + std::string(length, 'g') + "|d|p");
+    lines.push_back("G" + std::string(length, 'h') + "|d=" + std::string(length, 'i') + "|p");
+    lines.push_back(std::string(length, '=') + "H|d|p");
   }
   for (size_t before = kMax - 20; before <= kMax + 1; ++before) {
     lines.push_back("L" + std::string(before - 1, 'c') + "|d|p");
