@@ -40,30 +40,6 @@ std::string_view IndexKeyName(std::string_view line) {
   return TrimView(key.substr(0, key.find('=')));
 }
 
-IndexLineKind ClassifyIndexLine(std::string_view line) {
-  if (line.empty()) return IndexLineKind::kEntry;
-  switch (line[0]) {
-    case ';':
-      return IndexLineKind::kComment;
-    case '/':
-      return IndexLineKind::kDisabled;
-    case '@':
-      return IndexLineKind::kDirectory;
-    case '=':
-      return IndexLineKind::kSection;
-    case '^':
-      return IndexLineKind::kHidden;
-    case ':':
-      return IndexLineKind::kText;
-    case '|':
-      return IndexLineKind::kBarText;
-    case '!':
-      return IndexLineKind::kHeading;
-    default:
-      return IndexLineKind::kEntry;
-  }
-}
-
 IndexEntryFields SplitIndexEntry(std::string_view line) {
   IndexEntryFields fields;
   const size_t first = line.find('|');

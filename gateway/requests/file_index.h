@@ -30,7 +30,30 @@ enum class IndexLineKind {
   kHeading,    // !
   kEntry,      // anything else, the empty line included
 };
-IndexLineKind ClassifyIndexLine(std::string_view line);
+// Inline: the index table classifies every line of the file.
+inline IndexLineKind ClassifyIndexLine(std::string_view line) {
+  if (line.empty()) return IndexLineKind::kEntry;
+  switch (line[0]) {
+    case ';':
+      return IndexLineKind::kComment;
+    case '/':
+      return IndexLineKind::kDisabled;
+    case '@':
+      return IndexLineKind::kDirectory;
+    case '=':
+      return IndexLineKind::kSection;
+    case '^':
+      return IndexLineKind::kHidden;
+    case ':':
+      return IndexLineKind::kText;
+    case '|':
+      return IndexLineKind::kBarText;
+    case '!':
+      return IndexLineKind::kHeading;
+    default:
+      return IndexLineKind::kEntry;
+  }
+}
 
 // The three "|"-separated fields of an entry line. A line with one "|" has
 // an empty description and path; a line without "|" has an empty key too.
