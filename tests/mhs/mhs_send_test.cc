@@ -112,7 +112,8 @@ TEST_F(MhsSendTest, BinaryAttachmentIsNotPrinted) {
             0);
   ProgramResult full = Mhs({"mailbox", "bob", "--full"});
   EXPECT_NE(full.out.find("[attachment a.zip: 5 bytes]\n"), std::string::npos) << full.out;
-  EXPECT_EQ(full.out.find("PK"), std::string::npos);
+  // The file's own bytes, not "PK" alone, which a random queue name may hold.
+  EXPECT_EQ(full.out.find(std::string("PK\x03\x04", 4)), std::string::npos) << full.out;
 }
 
 TEST_F(MhsSendTest, BadInputFailsClearlyAndQueuesNothing) {
