@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_programs.h"
 #include "bench/ratio_reporter.h"
 #include "platform/process_spawn.h"
 
@@ -25,10 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using orvik::SpawnRequest;
+using orvik::bench::BinPath;
 
 constexpr size_t kMessageBytes = 20 * 1024;
-
-std::string BinPath(const char* name) { return std::string(ORVIK_BIN_DIR) + "/" + name; }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());

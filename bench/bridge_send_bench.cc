@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_programs.h"
 #include "bench/gateway_tree.h"
 #include "bench/paired_runs.h"
 #include "bench/ratio_reporter.h"
@@ -24,28 +25,16 @@
 namespace {
 
 using orvik::SpawnRequest;
+using orvik::bench::BinPath;
 using orvik::bench::GatewayTree;
+using orvik::bench::Program;
 using orvik::bench::Side;
 namespace fs = std::filesystem;
 
 constexpr int kSubscribers = 100000;
 constexpr int kBatch = 64;
 
-std::string BinPath(const char* name) { return std::string(ORVIK_BIN_DIR) + "/" + name; }
-
 fs::path Bridge(const fs::path& root) { return root / "MHS/MAIL/GATES/SMTP"; }
-
-SpawnRequest Program(const std::string& program, std::vector<std::string> arguments,
-                     const fs::path& root) {
-  SpawnRequest request;
-  request.program = program;
-  request.argv.push_back(program);
-  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
-  request.environment = {"ORVIK_DRIVES=F=" + root.string(), "ORVIK_NOW=12-21-1994 16:20:05",
-                         "ORVIK_HEADLESS=1"};
-  request.outputFile = "/dev/null";
-  return request;
-}
 
 // One distribution as the gateway writes it: the list's return address in
 // To and From, the batch in Send-To over continuation lines.

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_programs.h"
 #include "bench/gateway_tree.h"
 #include "bench/paired_runs.h"
 #include "bench/ratio_reporter.h"
@@ -32,7 +33,9 @@
 namespace {
 
 using orvik::SpawnRequest;
+using orvik::bench::BinPath;
 using orvik::bench::GatewayTree;
+using orvik::bench::Program;
 using orvik::bench::Side;
 namespace fs = std::filesystem;
 
@@ -40,8 +43,6 @@ constexpr int kRequests = 99;
 constexpr int kLibraryFiles = 99;
 constexpr size_t kAttachmentBytes = 10 * 1024;
 constexpr uint64_t kBigBytes = 500ull << 20;
-
-std::string BinPath(const char* name) { return std::string(ORVIK_BIN_DIR) + "/" + name; }
 
 // The host program `name` from PATH, or the name itself when it is not there.
 std::string HostProgram(const std::string& name) {
@@ -54,20 +55,6 @@ std::string HostProgram(const std::string& name) {
     start = end + 1;
   }
   return name;
-}
-
-SpawnRequest Program(const std::string& program, std::vector<std::string> arguments,
-                     const fs::path& root) {
-  SpawnRequest request;
-  request.program = program;
-  request.argv.push_back(program);
-  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
-  request.environment = {"ORVIK_DRIVES=F=" + root.string(), "ORVIK_NOW=12-21-1994 16:20:05",
-                         "ORVIK_HEADLESS=1"};
-  const std::string path = orvik::ReadEnvironment().hostSearchPath;
-  if (!path.empty()) request.environment.push_back("PATH=" + path);
-  request.outputFile = "/dev/null";
-  return request;
 }
 
 Side Gateway(std::function<std::string(const fs::path&)> check) {

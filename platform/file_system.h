@@ -70,6 +70,22 @@ struct HostFileInfo {
   int64_t modifiedNanoseconds = 0;
 };
 
+// Which file, in which version: two looks at a path give equal identities
+// while nobody edited or replaced the file between them.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+inline FileIdentity IdentityOf(const HostFileInfo& info) {
+  return FileIdentity{info.device, info.inode, info.size, info.modifiedSeconds,
+                      info.modifiedNanoseconds};
+}
+
 struct HostDirEntry {
   std::string name;          // as spelt on disk
   bool isDirectory = false;  // best effort from d_type; callers needing certainty Stat

@@ -4,11 +4,6 @@
 
 namespace orvik {
 
-TemplateCache::Identity TemplateCache::IdentityOf(const HostFileInfo& info) {
-  return Identity{info.device, info.inode, info.size, info.modifiedSeconds,
-                  info.modifiedNanoseconds};
-}
-
 const std::string* TemplateCache::Find(Dos& dos, const std::string& dosPath) {
   for (const Entry& entry : entries_) {
     if (entry.dosPath != dosPath) continue;

@@ -35,21 +35,11 @@ class TemplateCache {
   const std::string* Keep(const std::string& dosPath, const HostFileInfo& info, std::string bytes);
 
  private:
-  struct Identity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    uint64_t size = 0;
-    int64_t modifiedSeconds = 0;
-    int64_t modifiedNanoseconds = 0;
-    bool operator==(const Identity&) const = default;
-  };
   struct Entry {
     std::string dosPath;
-    Identity identity;
+    FileIdentity identity;
     std::string bytes;
   };
-
-  static Identity IdentityOf(const HostFileInfo& info);
 
   // A handful of templates at most: searched in turn, and a deque so that
   // keeping one more moves none of the others.

@@ -28,8 +28,7 @@ Status FileIndexCache::Load(Dos& dos, const std::string& dosPath, const FileInde
   }
   ORVIK_RETURN_IF_ERROR(resolved);
   if (found != nullptr) *found = true;
-  const Identity seen{info.device, info.inode, info.size, info.modifiedSeconds,
-                      info.modifiedNanoseconds};
+  const FileIdentity seen = IdentityOf(info);
   if (held_ && seen == identity_) {
     *table = &table_;
     return Status::Ok();

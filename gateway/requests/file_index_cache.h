@@ -44,20 +44,11 @@ class FileIndexCache {
   int reads() const { return reads_; }
 
  private:
-  struct Identity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    uint64_t size = 0;
-    int64_t modifiedSeconds = 0;
-    int64_t modifiedNanoseconds = 0;
-    bool operator==(const Identity&) const = default;
-  };
-
   Status Load(Dos& dos, const std::string& dosPath, const FileIndexTable** table, bool* found);
 
   uint64_t maxTableBytes_;
   bool held_ = false;
-  Identity identity_;
+  FileIdentity identity_;
   FileIndexTable table_;
   int reads_ = 0;
 };
