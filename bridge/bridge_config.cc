@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/line_splitter.h"
 #include "common/text.h"
 #include "common/whole_file.h"
 
@@ -48,15 +49,13 @@ bool SetValue(const std::string& key, const std::string& value, BridgeConfig* co
 
 Status ParseBridgeConfig(const std::string& text, BridgeConfig* config) {
   BridgeConfig parsed;
+  LineSplitter lines;
+  lines.Feed(text);
+  lines.Finish();
   int number = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
+  std::string line;
+  while (lines.Next(&line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     line = Trim(line);
     if (line.empty() || line[0] == ';') continue;
     const size_t equals = line.find('=');

@@ -67,6 +67,25 @@ ssize_t GetXattrAt(int dirFd, const char* name, const std::string& path, const c
   return ::getxattr(path.c_str(), attribute, buffer, size);
 }
 
+// Writes all n bytes, at the file's position or, with an offset, from
+// there on; a write that takes nothing means the disk is full.
+Status WriteWhole(int fd, const void* data, size_t n, uint64_t* offset) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t result =
+        offset == nullptr ? ::write(fd, p, n) : ::pwrite(fd, p, n, static_cast<off_t>(*offset));
+    if (result < 0) {
+      if (errno == EINTR) continue;
+      return StatusFromErrno(errno, FsOp::kWrite, FdText(fd));
+    }
+    if (result == 0) return StatusFromErrno(ENOSPC, FsOp::kWrite, FdText(fd));
+    p += result;
+    n -= static_cast<size_t>(result);
+    if (offset != nullptr) *offset += static_cast<uint64_t>(result);
+  }
+  return Status::Ok();
+}
+
 class RealFileSystem : public FileSystem {
  public:
   Status Open(const std::string& path, unsigned flags, int* fd) override {
@@ -106,18 +125,7 @@ class RealFileSystem : public FileSystem {
   }
 
   Status Write(int fd, const void* data, size_t n) override {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-      ssize_t result = ::write(fd, p, n);
-      if (result < 0) {
-        if (errno == EINTR) continue;
-        return StatusFromErrno(errno, FsOp::kWrite, FdText(fd));
-      }
-      if (result == 0) return StatusFromErrno(ENOSPC, FsOp::kWrite, FdText(fd));
-      p += result;
-      n -= static_cast<size_t>(result);
-    }
-    return Status::Ok();
+    return WriteWhole(fd, data, n, nullptr);
   }
 
   Status CopyRange(int from, int to, uint64_t n, uint64_t* copied, FsOp* failed) override {
@@ -146,19 +154,7 @@ class RealFileSystem : public FileSystem {
   }
 
   Status WriteAt(int fd, const void* data, size_t n, uint64_t offset) override {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-      ssize_t result = ::pwrite(fd, p, n, static_cast<off_t>(offset));
-      if (result < 0) {
-        if (errno == EINTR) continue;
-        return StatusFromErrno(errno, FsOp::kWrite, FdText(fd));
-      }
-      if (result == 0) return StatusFromErrno(ENOSPC, FsOp::kWrite, FdText(fd));
-      p += result;
-      n -= static_cast<size_t>(result);
-      offset += static_cast<uint64_t>(result);
-    }
-    return Status::Ok();
+    return WriteWhole(fd, data, n, &offset);
   }
 
   Status Seek(int fd, int64_t offset, int whence, uint64_t* position) override {
