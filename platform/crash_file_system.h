@@ -92,6 +92,8 @@ class CrashFileSystem : public FileSystem {
   Status GetWorkingDirectory(std::string* path) override {
     return base_->GetWorkingDirectory(path);
   }
+  void HoldDirectories() override { base_->HoldDirectories(); }
+  void DropHeldDirectories() override { base_->DropHeldDirectories(); }
 
   // Rewrites what this process changed to what a power cut would leave, and
   // starts the journal afresh. Fails when the journal could not be kept (a

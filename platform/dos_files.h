@@ -201,9 +201,17 @@ class Dos {
   // (dos_directory_cache.h has the rules). For a run that is the only one
   // changing its tree meanwhile: whoever lets another program run calls
   // ForgetDirectoryListings afterwards.
-  void KeepDirectoryListings() { directories_.TurnOn(); }
+  // The file system then also holds the directories it works in
+  // (FileSystem::HoldDirectories), under the same rule.
+  void KeepDirectoryListings() {
+    directories_.TurnOn();
+    fs_.HoldDirectories();
+  }
   // Drops what is kept; it is learnt again as needed.
-  void ForgetDirectoryListings() { directories_.Clear(); }
+  void ForgetDirectoryListings() {
+    directories_.Clear();
+    fs_.DropHeldDirectories();
+  }
 
   // --- files ---
   // Opening checks DOS's rules first: a directory cannot be opened and a

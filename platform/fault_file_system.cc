@@ -148,6 +148,8 @@ class FaultFileSystem : public FileSystem {
   Status GetWorkingDirectory(std::string* path) override {
     return base_->GetWorkingDirectory(path);
   }
+  void HoldDirectories() override { base_->HoldDirectories(); }
+  void DropHeldDirectories() override { base_->DropHeldDirectories(); }
 
  private:
   static std::string Fd(int fd) { return "descriptor " + std::to_string(fd); }

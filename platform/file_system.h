@@ -163,6 +163,14 @@ class FileSystem {
   // The host's working directory of the process (getcwd); the DOS layer
   // takes its starting drive and directory from it. kNotSupported by default.
   virtual Status GetWorkingDirectory(std::string* path);
+
+  // From now on the calls on a path may go through a descriptor of its
+  // directory held for the rest of the run (held_directories.h has the
+  // rules), for a program that is the only one reshaping its tree while it
+  // runs; DropHeldDirectories closes them after another program has run.
+  // Nothing is held by default.
+  virtual void HoldDirectories() {}
+  virtual void DropHeldDirectories() {}
 };
 
 // Parses an operation name as FsOpName spells it.

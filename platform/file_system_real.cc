@@ -17,6 +17,7 @@
 
 #include "platform/file_system.h"
 #include "platform/fs_errors.h"
+#include "platform/held_directories.h"
 
 namespace orvik {
 
@@ -88,6 +89,9 @@ Status WriteWhole(int fd, const void* data, size_t n, uint64_t* offset) {
 
 class RealFileSystem : public FileSystem {
  public:
+  void HoldDirectories() override { held_.TurnOn(); }
+  void DropHeldDirectories() override { held_.DropAll(); }
+
   Status Open(const std::string& path, unsigned flags, int* fd) override {
     *fd = -1;
     int oflags = O_CLOEXEC;
@@ -104,9 +108,11 @@ class RealFileSystem : public FileSystem {
     if ((flags & kOpenCreate) && (flags & kOpenExclusive)) oflags |= O_EXCL;
     if (flags & kOpenTruncate) oflags |= O_TRUNC;
     if (flags & kOpenAppend) oflags |= O_APPEND;
+    const char* name;
+    const int dirFd = held_.At(path, &name);
     int result;
     do {
-      result = ::open(path.c_str(), oflags, 0666);
+      result = ::openat(dirFd, name, oflags, 0666);
     } while (result < 0 && errno == EINTR);
     if (result < 0) return StatusFromErrno(errno, FsOp::kOpen, path);
     *fd = result;
@@ -197,7 +203,10 @@ class RealFileSystem : public FileSystem {
 
   Status FreeSpaceAt(const std::string& path, uint64_t* bytes) override {
     struct statvfs info;
-    if (::statvfs(path.c_str(), &info) < 0) return StatusFromErrno(errno, FsOp::kStat, path);
+    const int dirFd = held_.Directory(path);
+    if ((dirFd >= 0 ? ::fstatvfs(dirFd, &info) : ::statvfs(path.c_str(), &info)) < 0) {
+      return StatusFromErrno(errno, FsOp::kStat, path);
+    }
     *bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
     return Status::Ok();
   }
@@ -224,7 +233,9 @@ class RealFileSystem : public FileSystem {
 
   Status Stat(const std::string& path, HostFileInfo* info) override {
     struct stat st;
-    if (::stat(path.c_str(), &st) < 0) return StatusFromErrno(errno, FsOp::kStat, path);
+    const char* name;
+    const int dirFd = held_.At(path, &name);
+    if (::fstatat(dirFd, name, &st, 0) < 0) return StatusFromErrno(errno, FsOp::kStat, path);
     *info = InfoFromStat(st);
     return Status::Ok();
   }
@@ -238,7 +249,7 @@ class RealFileSystem : public FileSystem {
 
   Status ListDirectory(const std::string& path, std::vector<HostDirEntry>* entries) override {
     entries->clear();
-    DIR* dir = ::opendir(path.c_str());
+    DIR* dir = OpenListing(path);
     if (dir == nullptr) return StatusFromErrno(errno, FsOp::kReaddir, path);
     while (true) {
       errno = 0;
@@ -266,11 +277,12 @@ class RealFileSystem : public FileSystem {
                      std::vector<HostEntryDetails>* details) override {
     details->assign(names.size(), HostEntryDetails());
     if (names.empty()) return Status::Ok();
-    int dirFd;
-    do {
+    const int heldFd = held_.Directory(dir);
+    int dirFd = heldFd;
+    while (dirFd < 0) {
       dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (dirFd < 0 && errno == EINTR);
-    if (dirFd < 0) return StatusFromErrno(errno, FsOp::kStat, dir);
+      if (dirFd < 0 && errno != EINTR) return StatusFromErrno(errno, FsOp::kStat, dir);
+    }
     std::string path = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     size_t prefixLength = path.size();
     bool xattrs = !xattrName.empty();
@@ -305,19 +317,29 @@ class RealFileSystem : public FileSystem {
         status = StatusFromErrno(errno, FsOp::kAttr, path);
       }
     }
-    ::close(dirFd);
+    if (dirFd != heldFd) ::close(dirFd);
     return status;
   }
 
   Status Rename(const std::string& from, const std::string& to) override {
-    if (::rename(from.c_str(), to.c_str()) < 0) {
+    const char* fromName;
+    const int fromDir = held_.At(from, &fromName);
+    const char* toName;
+    const int toDir = held_.At(to, &toName);
+    if (::renameat(fromDir, fromName, toDir, toName) < 0) {
       return StatusFromErrno(errno, FsOp::kRename, from + " -> " + to);
     }
+    Renamed(from, to);
     return Status::Ok();
   }
 
   Status RenameNoReplace(const std::string& from, const std::string& to) override {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    const char* fromName;
+    const int fromDir = held_.At(from, &fromName);
+    const char* toName;
+    const int toDir = held_.At(to, &toName);
+    if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0) {
+      Renamed(from, to);
       return Status::Ok();
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
@@ -333,26 +355,36 @@ class RealFileSystem : public FileSystem {
       ::unlink(to.c_str());
       return StatusFromErrno(error, FsOp::kRename, from + " -> " + to);
     }
+    Renamed(from, to);
     return Status::Ok();
   }
 
   Status Unlink(const std::string& path) override {
-    if (::unlink(path.c_str()) < 0) return StatusFromErrno(errno, FsOp::kUnlink, path);
+    const char* name;
+    const int dirFd = held_.At(path, &name);
+    if (::unlinkat(dirFd, name, 0) < 0) return StatusFromErrno(errno, FsOp::kUnlink, path);
+    // (A link to a directory may have been held.)
+    held_.Forget(path);
     return Status::Ok();
   }
 
   Status MakeDirectory(const std::string& path) override {
-    if (::mkdir(path.c_str(), 0777) < 0) return StatusFromErrno(errno, FsOp::kMkdir, path);
+    const char* name;
+    const int dirFd = held_.At(path, &name);
+    if (::mkdirat(dirFd, name, 0777) < 0) return StatusFromErrno(errno, FsOp::kMkdir, path);
     return Status::Ok();
   }
 
   Status RemoveDirectory(const std::string& path) override {
+    held_.Forget(path);
     if (::rmdir(path.c_str()) < 0) return StatusFromErrno(errno, FsOp::kRmdir, path);
     return Status::Ok();
   }
 
   Status SetMode(const std::string& path, uint32_t mode) override {
-    if (::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) < 0) {
+    const char* name;
+    const int dirFd = held_.At(path, &name);
+    if (::fchmodat(dirFd, name, static_cast<mode_t>(mode & 07777), 0) < 0) {
       return StatusFromErrno(errno, FsOp::kAttr, path);
     }
     return Status::Ok();
@@ -364,7 +396,9 @@ class RealFileSystem : public FileSystem {
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(seconds);
     times[1].tv_nsec = 0;
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) < 0) {
+    const char* name;
+    const int dirFd = held_.At(path, &name);
+    if (::utimensat(dirFd, name, times, 0) < 0) {
       return StatusFromErrno(errno, FsOp::kAttr, path);
     }
     return Status::Ok();
@@ -403,6 +437,33 @@ class RealFileSystem : public FileSystem {
   }
 
  private:
+  // A listing of `path`, through its held descriptor when there is one.
+  DIR* OpenListing(const std::string& path) {
+    const int held = held_.Directory(path);
+    if (held < 0) return ::opendir(path.c_str());
+    int fd;
+    do {
+      fd = ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+    }
+    return dir;
+  }
+
+  // What was held at `from` (a directory renamed away) or at `to` (a
+  // directory replaced) names another directory now, or none.
+  void Renamed(const std::string& from, const std::string& to) {
+    held_.Forget(from);
+    held_.Forget(to);
+  }
+
+  HeldDirectories held_;
+
   static Status XattrError(int error, const std::string& path) {
     if (error == ENODATA) return Status::NotFound("attribute of " + path + ": not present");
     if (error == ENOTSUP) {

@@ -1,0 +1,70 @@
+#include "platform/held_directories.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace orvik {
+
+void HeldDirectories::DropAll() {
+  for (const Held& held : held_) ::close(held.fd);
+  held_.clear();
+  nextOut_ = 0;
+}
+
+int HeldDirectories::Find(std::string_view directory) {
+  for (const Held& held : held_) {
+    if (held.path == directory) return held.fd;
+  }
+  int fd;
+  do {
+    fd = ::open(std::string(directory).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  if (held_.size() < kMostHeld) {
+    held_.push_back({std::string(directory), fd});
+  } else {
+    ::close(held_[nextOut_].fd);
+    held_[nextOut_] = {std::string(directory), fd};
+    nextOut_ = (nextOut_ + 1) % kMostHeld;
+  }
+  return fd;
+}
+
+int HeldDirectories::At(const std::string& path, const char** name) {
+  *name = path.c_str();
+  if (!on_ || path.empty() || path[0] != '/') return AT_FDCWD;
+  const size_t slash = path.rfind('/');
+  if (slash + 1 == path.size()) return AT_FDCWD;
+  const int fd = Find(std::string_view(path).substr(0, slash == 0 ? 1 : slash));
+  if (fd < 0) return AT_FDCWD;
+  *name = path.c_str() + slash + 1;
+  return fd;
+}
+
+int HeldDirectories::Directory(const std::string& path) {
+  if (!on_ || path.empty() || path[0] != '/') return -1;
+  std::string_view directory(path);
+  while (directory.size() > 1 && directory.back() == '/') directory.remove_suffix(1);
+  return Find(directory);
+}
+
+void HeldDirectories::Forget(const std::string& path) {
+  std::string_view gone(path);
+  while (gone.size() > 1 && gone.back() == '/') gone.remove_suffix(1);
+  for (size_t i = 0; i < held_.size();) {
+    const std::string& kept = held_[i].path;
+    const bool below = kept.size() > gone.size() && kept.compare(0, gone.size(), gone) == 0 &&
+                       (gone.back() == '/' || kept[gone.size()] == '/');
+    if (kept == gone || below) {
+      ::close(held_[i].fd);
+      held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+      nextOut_ = 0;
+    } else {
+      ++i;
+    }
+  }
+}
+
+}  // namespace orvik
