@@ -249,7 +249,7 @@ class RealFileSystem : public FileSystem {
 
   Status ListDirectory(const std::string& path, std::vector<HostDirEntry>* entries) override {
     entries->clear();
-    DIR* dir = OpenListing(path);
+    DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return StatusFromErrno(errno, FsOp::kReaddir, path);
     while (true) {
       errno = 0;
@@ -437,24 +437,6 @@ class RealFileSystem : public FileSystem {
   }
 
  private:
-  // A listing of `path`, through its held descriptor when there is one.
-  DIR* OpenListing(const std::string& path) {
-    const int held = held_.Directory(path);
-    if (held < 0) return ::opendir(path.c_str());
-    int fd;
-    do {
-      fd = ::openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return nullptr;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-    }
-    return dir;
-  }
-
   // What was held at `from` (a directory renamed away) or at `to` (a
   // directory replaced) names another directory now, or none.
   void Renamed(const std::string& from, const std::string& to) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace orvik {
@@ -11,12 +12,26 @@ void HeldDirectories::DropAll() {
   for (const Held& held : held_) ::close(held.fd);
   held_.clear();
   nextOut_ = 0;
+  metOnce_.clear();
+  nextForgotten_ = 0;
 }
 
 int HeldDirectories::Find(std::string_view directory) {
   for (const Held& held : held_) {
     if (held.path == directory) return held.fd;
   }
+  auto met = std::find(metOnce_.begin(), metOnce_.end(), directory);
+  if (met == metOnce_.end()) {
+    if (metOnce_.size() < kMostHeld) {
+      metOnce_.emplace_back(directory);
+    } else {
+      metOnce_[nextForgotten_] = std::string(directory);
+      nextForgotten_ = (nextForgotten_ + 1) % kMostHeld;
+    }
+    return -1;
+  }
+  metOnce_.erase(met);
+  nextForgotten_ = 0;
   int fd;
   do {
     fd = ::open(std::string(directory).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);

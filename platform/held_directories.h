@@ -4,6 +4,10 @@
 // deletes a few hundred names in the same handful of directories, and on a
 // deep tree the walks were a large part of its time in the kernel.
 //
+// A directory is held from the second call that goes into it on: one used
+// once (on the way to the gateway's own, at start-up) costs no more than
+// before.
+//
 // Off until a program turns it on (FileSystem::HoldDirectories), for a
 // program that is the only one reshaping its tree while it runs, as the DOS
 // layer's directory listings are (dos_directory_cache.h). What a descriptor
@@ -35,11 +39,11 @@ class HeldDirectories {
   // Where a call on `path` goes: the descriptor of its directory, and in
   // *name the rest of the path (a pointer into path). AT_FDCWD with the
   // whole path when the table is off, the path is not absolute, names a
-  // directory ("/" at its end) or its directory cannot be opened (the call
-  // then fails as on the whole path).
+  // directory ("/" at its end), its directory is met for the first time or
+  // cannot be opened (the call then fails as on the whole path).
   int At(const std::string& path, const char** name);
   // The descriptor of the directory `path` itself, or -1 (off, not absolute,
-  // cannot be opened). It may be an O_PATH descriptor: good for the *at
+  // met for the first time, cannot be opened). It may be an O_PATH descriptor: good for the *at
   // calls, fstatat and fstatvfs, not for reading.
   int Directory(const std::string& path);
 
@@ -58,7 +62,9 @@ class HeldDirectories {
 
   bool on_ = false;
   std::vector<Held> held_;
-  size_t nextOut_ = 0;  // the slot given up when the table is full
+  size_t nextOut_ = 0;                // the slot given up when the table is full
+  std::vector<std::string> metOnce_;  // directories gone into once, not held
+  size_t nextForgotten_ = 0;          // the one forgotten when metOnce_ is full
 };
 
 }  // namespace orvik
