@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/round_half_away.h"
 #include "platform/ascii_case.h"
 
 namespace orvik {
@@ -101,7 +102,7 @@ std::string Centre(std::string_view text, size_t width) {
 std::string FormatNumber(double value, std::string_view mask) {
   // Half-way values round away from zero, as listings always have. A value
   // that is not a number shows as 0 rather than as letters in a digit column.
-  double rounded = std::isfinite(value) ? std::round(value) : 0.0;
+  double rounded = std::isfinite(value) ? RoundHalfAway(value) : 0.0;
   if (rounded == 0.0) rounded = 0.0;  // no "-0"
   char digitsBuffer[400];
   std::snprintf(digitsBuffer, sizeof digitsBuffer, "%.0f", std::fabs(rounded));
