@@ -82,39 +82,42 @@ void SplitLines(std::string_view bytes, LineFunction line) {
   const size_t size = bytes.back() == kCtrlZ ? bytes.size() - 1 : bytes.size();
   constexpr size_t kMax = LineSplitter::kMaxLineLength;
   size_t position = 0;
-  auto emit = [&line, &position](size_t length, const LineScan& scan) {
-    if (scan.bar == kNoBar || scan.bar >= position + length) {
-      line(position, length, kNoBar, kNoBar);
-    } else {
-      line(position, length, scan.bar - position,
-           scan.equals == kNoBar ? kNoBar : scan.equals - position);
-    }
-  };
+  // One call of `line` per line, so that it is inlined here.
   for (;;) {
     const size_t available = size - position;
     const size_t scanEnd = position + std::min(available, kMax + 1);
     const LineScan scan = ScanLine(bytes, position, scanEnd);
     const size_t end = scan.end;
+    size_t length = end - position;
+    size_t next = end + 1;
+    bool last = false;
     if (end == scanEnd) {
       if (available > kMax) {
-        emit(kMax, scan);
-        position += kMax;
-        continue;
+        length = kMax;
+        next = position + kMax;
+      } else {
+        length = available;  // the last line, even when empty
+        last = true;
       }
-      emit(available, scan);  // the last line, even when empty
-      return;
-    }
-    if (bytes[end] == kLf || end + 1 == size) {
-      emit(end - position, scan);
-      position = end + 1;
+    } else if (bytes[end] == kLf || end + 1 == size) {
+      // A LF, or a CR that ends the file: one character ends the line.
     } else if (bytes[end + 1] == kCr) {
       // CR CR keeps the first CR and skips the character after the second.
-      emit(end + 1 - position, scan);
-      position = std::min(end + 3, size);
+      length = end + 1 - position;
+      next = std::min(end + 3, size);
     } else {
-      emit(end - position, scan);
-      position = end + 2;
+      next = end + 2;  // CR LF, or a CR and the character after it
     }
+    // A line cut at kMax may have its "|" in the piece after the cut.
+    size_t bar = kNoBar;
+    size_t equals = kNoBar;
+    if (scan.bar != kNoBar && scan.bar < position + length) {
+      bar = scan.bar - position;
+      if (scan.equals != kNoBar) equals = scan.equals - position;
+    }
+    line(position, length, bar, equals);
+    if (last) return;
+    position = next;
   }
 }
 
@@ -123,17 +126,50 @@ bool IsKeyedKind(IndexLineKind kind) {
          kind != IndexLineKind::kDirectory && kind != IndexLineKind::kSection;
 }
 
-// FNV-1a over the name with bit 5 of every byte set, so that spellings that
-// compare equal without regard to case fall into one bucket. A few other
-// bytes fold together too ('@' and '`', say): that only lengthens a chain,
-// whose lines are compared in full.
+uint64_t Load64(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+uint64_t Load32(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The name is taken eight bytes at a time, with bit 5 of every byte set, so
+// that spellings that compare equal without regard to case fall into one
+// bucket. A few other bytes fold together too ('@' and '`', say): that only
+// lengthens a chain, whose lines are compared in full. The tail is read as
+// overlapping pieces that lie inside the name, and the length is mixed in,
+// so names of different lengths do not meet by the overlap. Byte by byte, the
+// hash of every key name was a fifth of the table's building.
 uint32_t NameHash(std::string_view name) {
-  uint32_t hash = 2166136261u;
-  for (char c : name) {
-    hash ^= static_cast<unsigned char>(c) | 0x20u;
-    hash *= 16777619u;
+  constexpr uint64_t kFold = 0x2020202020202020u;
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  const char* bytes = name.data();
+  const size_t size = name.size();
+  uint64_t hash = size * kMultiplier;
+  auto mix = [&hash](uint64_t word) { hash = (hash ^ (word | kFold)) * kMultiplier; };
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) mix(Load64(bytes + at));
+  if (at < size) {
+    if (size >= 8) {
+      mix(Load64(bytes + size - 8));
+    } else if (size >= 4) {
+      mix(Load32(bytes) | Load32(bytes + size - 4) << 32);
+    } else {
+      mix(static_cast<unsigned char>(bytes[0]) |
+          uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
+          uint64_t{static_cast<unsigned char>(bytes[size - 1])} << 16);
+    }
   }
-  return hash;
+  // A product's high bits depend on every byte, its low bits only on the
+  // low bytes; the buckets take the low bits, so the high ones are folded in.
+  hash ^= hash >> 32;
+  hash *= kMultiplier;
+  return static_cast<uint32_t>(hash >> 32);
 }
 
 // IndexKeyName of a line whose first "|" is at `bar` and whose first "="
