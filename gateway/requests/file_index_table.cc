@@ -206,15 +206,20 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
   bytes_ = std::move(bytes);
   size_ = size;
   const std::string_view all(bytes_.get(), size_);
-  std::vector<uint32_t> hashes;  // of the keyed lines' names, until the buckets are made
   // Room for lines of 32 bytes on average, so that a usual index is split
   // without the tables growing (and being copied) on the way.
   const size_t expected = size_ / 32 + 1;
   lines_.reserve(expected);
   keyed_.reserve(expected);
-  hashes.reserve(expected);
-  SplitLines(all, [this, all, &hashes](size_t offset, size_t length, size_t bar, size_t equals) {
-    const std::string_view text = all.substr(offset, length);
+  // A bucket for every 64 bytes, so that the chains are linked in the same
+  // pass: with key lines of 32 bytes or more a chain holds two at most on
+  // average.
+  size_t bucketCount = 1;
+  while (bucketCount < size_ / 64 + 1) bucketCount *= 2;
+  buckets_.assign(bucketCount, kNone);
+  const uint32_t mask = static_cast<uint32_t>(bucketCount - 1);
+  SplitLines(all, [this, all, mask](size_t offset, size_t length, size_t bar, size_t equals) {
+    const std::string_view text(all.data() + offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);
     const uint32_t number = static_cast<uint32_t>(lines_.size());
     if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
@@ -222,8 +227,9 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
     if (bar != kNoBar && IsKeyedKind(kind)) {
       const std::string_view name = KeyNameBefore(text.data(), bar, equals);
       if (!name.empty()) {
-        keyed_.push_back({number, kNone});
-        hashes.push_back(NameHash(name));
+        uint32_t& first = buckets_[NameHash(name) & mask];
+        keyed_.push_back({number, first});
+        first = static_cast<uint32_t>(keyed_.size() - 1);
       }
     }
     lines_.push_back(
@@ -236,27 +242,20 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
   if (keyed_.capacity() > expected) FitCapacity(&keyed_);
   FitCapacity(&directoryLines_);
   FitCapacity(&sectionLines_);
-
-  size_t bucketCount = 1;
-  while (bucketCount < keyed_.size()) bucketCount *= 2;
-  buckets_.assign(bucketCount, kNone);
-  const uint32_t mask = static_cast<uint32_t>(bucketCount - 1);
-  // From the last line back, so that every chain runs in file order.
-  for (size_t k = keyed_.size(); k-- > 0;) {
-    uint32_t& first = buckets_[hashes[k] & mask];
-    keyed_[k].next = first;
-    first = static_cast<uint32_t>(k);
-  }
 }
 
 void FileIndexTable::AppendLinesNamed(std::string_view word, uint32_t from,
                                       std::vector<uint32_t>* lines) const {
   if (buckets_.empty()) return;
   const uint32_t bucket = NameHash(word) & static_cast<uint32_t>(buckets_.size() - 1);
+  const size_t start = lines->size();
+  // A chain runs from the last line of the file back.
   for (uint32_t k = buckets_[bucket]; k != kNone; k = keyed_[k].next) {
     const uint32_t line = keyed_[k].line;
-    if (line >= from && EqualsIgnoreCase(IndexKeyName(Line(line)), word)) lines->push_back(line);
+    if (line < from) break;
+    if (EqualsIgnoreCase(IndexKeyName(Line(line)), word)) lines->push_back(line);
   }
+  std::reverse(lines->begin() + static_cast<std::ptrdiff_t>(start), lines->end());
 }
 
 uint32_t FileIndexTable::LastBefore(const std::vector<uint32_t>& lines, uint32_t line) {
