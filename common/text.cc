@@ -1,7 +1,12 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/round_half_away.h"
 #include "platform/ascii_case.h"
@@ -11,6 +16,38 @@ namespace orvik {
 namespace {
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The first i in [from, end) where text[i] is `a` or `b`; end when none is.
+// Sixteen bytes at a time where the processor can: a piece shorter than
+// that is looked at through a block that ends inside the text.
+size_t FindEither(std::string_view text, size_t from, size_t end, char a, char b) {
+  const char* data = text.data();
+#if defined(__SSE2__)
+  constexpr size_t kBlock = 16;
+  if (text.size() >= kBlock) {
+    const __m128i as = _mm_set1_epi8(a);
+    const __m128i bs = _mm_set1_epi8(b);
+    auto hitsAt = [data, as, bs](size_t at) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      return static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, as), _mm_cmpeq_epi8(block, bs))));
+    };
+    for (; from + kBlock <= end; from += kBlock) {
+      const unsigned hits = hitsAt(from);
+      if (hits != 0) return from + static_cast<size_t>(__builtin_ctz(hits));
+    }
+    if (from >= end) return end;
+    const size_t at = std::min(from, text.size() - kBlock);
+    const unsigned wanted = ((1u << (end - at)) - 1) & ~((1u << (from - at)) - 1);
+    const unsigned hits = hitsAt(at) & wanted;
+    return hits != 0 ? at + static_cast<size_t>(__builtin_ctz(hits)) : end;
+  }
+#endif
+  for (; from < end; ++from) {
+    if (data[from] == a || data[from] == b) return from;
+  }
+  return end;
+}
 
 bool IsBlank(char c) { return c == ' '; }
 bool IsBlankOrNul(char c) { return c == ' ' || c == '\0'; }
@@ -26,7 +63,26 @@ std::string TrimWith(std::string_view text, Pred drop) {
 
 }  // namespace
 
-std::string UpperCase(std::string_view text) { return AsciiUpperCase(text); }
+std::string UpperCase(std::string_view text) {
+  std::string result(text);
+  char* data = result.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time; bytes above 127 compare as negative, so they stay.
+  const __m128i beforeA = _mm_set1_epi8('a' - 1);
+  const __m128i afterZ = _mm_set1_epi8('z' + 1);
+  const __m128i caseBit = _mm_set1_epi8('a' - 'A');
+  for (; i + 16 <= result.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i lower =
+        _mm_and_si128(_mm_cmpgt_epi8(block, beforeA), _mm_cmpgt_epi8(afterZ, block));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(data + i),
+                     _mm_sub_epi8(block, _mm_and_si128(lower, caseBit)));
+  }
+#endif
+  for (; i < result.size(); ++i) data[i] = AsciiUpper(data[i]);
+  return result;
+}
 
 std::string LowerCase(std::string_view text) {
   std::string result(text);
@@ -46,11 +102,16 @@ size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t fro
   if (from > text.size()) return std::string::npos;
   if (needle.size() > text.size() - from) return std::string::npos;
   if (needle.empty()) return from;
-  // Most places differ in their first character already.
-  const char first = AsciiUpper(needle[0]);
-  for (size_t i = from; i + needle.size() <= text.size(); ++i) {
-    if (AsciiUpper(text[i]) != first) continue;
-    if (EqualsIgnoreCase(text.substr(i, needle.size()), needle)) return i;
+  // Only where the first character matches, in either case, is the rest
+  // compared; those places are found sixteen bytes at a time.
+  const char first = needle[0];
+  const char upper = AsciiUpper(first);
+  const char lower = LowerChar(first);
+  const std::string_view rest = needle.substr(1);
+  const size_t end = text.size() - needle.size() + 1;  // past the last place it can start
+  for (size_t i = FindEither(text, from, end, upper, lower); i < end;
+       i = FindEither(text, i + 1, end, upper, lower)) {
+    if (EqualsIgnoreCase(text.substr(i + 1, rest.size()), rest)) return i;
   }
   return std::string::npos;
 }

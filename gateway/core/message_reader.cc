@@ -205,12 +205,12 @@ Status FindHeaderFields(Gateway& gateway) {
 }  // namespace
 
 bool FindAttachmentFile(const std::string& header, std::string* file) {
-  const std::string upper = UpperCase(header);
-  for (size_t at = upper.find("ATTACHMENT:"); at != std::string::npos;
-       at = upper.find("ATTACHMENT:", at + 1)) {
-    const char before = at == 0 ? '\0' : upper[at - 1];
+  constexpr std::string_view kKeyword = "ATTACHMENT:";
+  for (size_t at = FindIgnoreCase(header, kKeyword); at != std::string::npos;
+       at = FindIgnoreCase(header, kKeyword, at + 1)) {
+    const char before = at == 0 ? '\0' : header[at - 1];
     if (before == '\n' || (before >= '1' && before <= '8')) {
-      *file = Value(header.substr(at), "ATTACHMENT:");
+      *file = HeaderTextValue(std::string_view(header).substr(at), kKeyword);
       return true;
     }
   }
@@ -280,10 +280,11 @@ Status RefuseUndeliverableReply(Gateway& gateway, bool* refused, Disposition* di
   const std::string& reply = gateway.message.replyAddress;
   *refused = false;
   std::string why;
-  if (!IsUsableReplyAddress(reply)) {
+  const ReplyAddressCheck check = CheckReplyAddress(gateway.setup, reply);
+  if (check == ReplyAddressCheck::kUnusable) {
     why = "No usable reply address: \"" + reply + "\"";
     *disposition = Disposition::kSetAside;
-  } else if (IsOnGatewayHost(gateway.setup, reply)) {
+  } else if (check == ReplyAddressCheck::kOnGatewayHost) {
     // The message is consumed: answering would only feed it back to us.
     why = "Can't send message to " + WrittenForm(reply) + " on the gateway's own host";
     *disposition = Disposition::kHandled;

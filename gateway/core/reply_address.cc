@@ -25,6 +25,10 @@ bool HoldsPathCharacter(const std::string& text) {
   return text.find_first_of("\\/:") != std::string::npos;
 }
 
+bool IsUsable(const std::string& user, const std::string& host) {
+  return !user.empty() && !host.empty() && !HoldsPathCharacter(user) && !HoldsPathCharacter(host);
+}
+
 }  // namespace
 
 bool IsOnGatewayHost(const GatewaySetup& setup, std::string_view address) {
@@ -36,7 +40,7 @@ bool IsOnGatewayHost(const GatewaySetup& setup, std::string_view address) {
 }
 
 bool MayWriteTo(const GatewaySetup& setup, std::string_view address) {
-  return IsUsableReplyAddress(address) && !IsOnGatewayHost(setup, address);
+  return CheckReplyAddress(setup, address) == ReplyAddressCheck::kUsable;
 }
 
 bool IsUsableReplyAddress(std::string_view address) {
@@ -44,7 +48,19 @@ bool IsUsableReplyAddress(std::string_view address) {
   std::string user;
   std::string host;
   SplitUserAndHost(address, &user, &host);
-  return !user.empty() && !host.empty() && !HoldsPathCharacter(user) && !HoldsPathCharacter(host);
+  return IsUsable(user, host);
+}
+
+ReplyAddressCheck CheckReplyAddress(const GatewaySetup& setup, std::string_view address) {
+  if (address.find('@') == std::string_view::npos) return ReplyAddressCheck::kUnusable;
+  std::string user;
+  std::string host;
+  SplitUserAndHost(address, &user, &host);
+  if (!IsUsable(user, host)) return ReplyAddressCheck::kUnusable;
+  if (!setup.gatewayName.empty() && EqualsIgnoreCase(host, setup.gatewayName)) {
+    return ReplyAddressCheck::kOnGatewayHost;
+  }
+  return ReplyAddressCheck::kUsable;
 }
 
 }  // namespace orvik

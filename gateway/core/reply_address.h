@@ -24,4 +24,8 @@ bool IsUsableReplyAddress(std::string_view address);
 // gateway's own host.
 bool MayWriteTo(const GatewaySetup& setup, std::string_view address);
 
+// Both tests above over one reading of the address: unusable comes first.
+enum class ReplyAddressCheck { kUsable, kUnusable, kOnGatewayHost };
+ReplyAddressCheck CheckReplyAddress(const GatewaySetup& setup, std::string_view address);
+
 }  // namespace orvik

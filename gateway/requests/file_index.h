@@ -6,6 +6,7 @@
 // (file_index_cache.h), with the answers a reading of every line would give.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,10 +31,9 @@ enum class IndexLineKind {
   kHeading,    // !
   kEntry,      // anything else, the empty line included
 };
-// Inline: the index table classifies every line of the file.
-inline IndexLineKind ClassifyIndexLine(std::string_view line) {
-  if (line.empty()) return IndexLineKind::kEntry;
-  switch (line[0]) {
+// The kind a line's first character gives it.
+constexpr IndexLineKind IndexLineKindOf(char first) {
+  switch (first) {
     case ';':
       return IndexLineKind::kComment;
     case '/':
@@ -53,6 +53,16 @@ inline IndexLineKind ClassifyIndexLine(std::string_view line) {
     default:
       return IndexLineKind::kEntry;
   }
+}
+inline constexpr auto kIndexLineKinds = [] {
+  std::array<IndexLineKind, 256> kinds{};
+  for (int c = 0; c < 256; ++c) kinds[c] = IndexLineKindOf(static_cast<char>(c));
+  return kinds;
+}();
+// Inline and by table: the index table classifies every line of the file.
+inline IndexLineKind ClassifyIndexLine(std::string_view line) {
+  if (line.empty()) return IndexLineKind::kEntry;
+  return kIndexLineKinds[static_cast<unsigned char>(line[0])];
 }
 
 // The three "|"-separated fields of an entry line. A line with one "|" has

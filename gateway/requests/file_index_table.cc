@@ -82,39 +82,42 @@ void SplitLines(std::string_view bytes, LineFunction line) {
   const size_t size = bytes.back() == kCtrlZ ? bytes.size() - 1 : bytes.size();
   constexpr size_t kMax = LineSplitter::kMaxLineLength;
   size_t position = 0;
-  auto emit = [&line, &position](size_t length, const LineScan& scan) {
-    if (scan.bar == kNoBar || scan.bar >= position + length) {
-      line(position, length, kNoBar, kNoBar);
-    } else {
-      line(position, length, scan.bar - position,
-           scan.equals == kNoBar ? kNoBar : scan.equals - position);
-    }
-  };
+  // One call of `line` per line, so that it is inlined here.
   for (;;) {
     const size_t available = size - position;
     const size_t scanEnd = position + std::min(available, kMax + 1);
     const LineScan scan = ScanLine(bytes, position, scanEnd);
     const size_t end = scan.end;
+    size_t length = end - position;
+    size_t next = end + 1;
+    bool last = false;
     if (end == scanEnd) {
       if (available > kMax) {
-        emit(kMax, scan);
-        position += kMax;
-        continue;
+        length = kMax;
+        next = position + kMax;
+      } else {
+        length = available;  // the last line, even when empty
+        last = true;
       }
-      emit(available, scan);  // the last line, even when empty
-      return;
-    }
-    if (bytes[end] == kLf || end + 1 == size) {
-      emit(end - position, scan);
-      position = end + 1;
+    } else if (bytes[end] == kLf || end + 1 == size) {
+      // A LF, or a CR that ends the file: one character ends the line.
     } else if (bytes[end + 1] == kCr) {
       // CR CR keeps the first CR and skips the character after the second.
-      emit(end + 1 - position, scan);
-      position = std::min(end + 3, size);
+      length = end + 1 - position;
+      next = std::min(end + 3, size);
     } else {
-      emit(end - position, scan);
-      position = end + 2;
+      next = end + 2;  // CR LF, or a CR and the character after it
     }
+    // A line cut at kMax may have its "|" in the piece after the cut.
+    size_t bar = kNoBar;
+    size_t equals = kNoBar;
+    if (scan.bar != kNoBar && scan.bar < position + length) {
+      bar = scan.bar - position;
+      if (scan.equals != kNoBar) equals = scan.equals - position;
+    }
+    line(position, length, bar, equals);
+    if (last) return;
+    position = next;
   }
 }
 
@@ -123,17 +126,50 @@ bool IsKeyedKind(IndexLineKind kind) {
          kind != IndexLineKind::kDirectory && kind != IndexLineKind::kSection;
 }
 
-// FNV-1a over the name with bit 5 of every byte set, so that spellings that
-// compare equal without regard to case fall into one bucket. A few other
-// bytes fold together too ('@' and '`', say): that only lengthens a chain,
-// whose lines are compared in full.
+uint64_t Load64(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+uint64_t Load32(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The name is taken eight bytes at a time, with bit 5 of every byte set, so
+// that spellings that compare equal without regard to case fall into one
+// bucket. A few other bytes fold together too ('@' and '`', say): that only
+// lengthens a chain, whose lines are compared in full. The tail is read as
+// overlapping pieces that lie inside the name, and the length is mixed in,
+// so names of different lengths do not meet by the overlap. Byte by byte, the
+// hash of every key name was a fifth of the table's building.
 uint32_t NameHash(std::string_view name) {
-  uint32_t hash = 2166136261u;
-  for (char c : name) {
-    hash ^= static_cast<unsigned char>(c) | 0x20u;
-    hash *= 16777619u;
+  constexpr uint64_t kFold = 0x2020202020202020u;
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  const char* bytes = name.data();
+  const size_t size = name.size();
+  uint64_t hash = size * kMultiplier;
+  auto mix = [&hash](uint64_t word) { hash = (hash ^ (word | kFold)) * kMultiplier; };
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) mix(Load64(bytes + at));
+  if (at < size) {
+    if (size >= 8) {
+      mix(Load64(bytes + size - 8));
+    } else if (size >= 4) {
+      mix(Load32(bytes) | Load32(bytes + size - 4) << 32);
+    } else {
+      mix(static_cast<unsigned char>(bytes[0]) |
+          uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
+          uint64_t{static_cast<unsigned char>(bytes[size - 1])} << 16);
+    }
   }
-  return hash;
+  // A product's high bits depend on every byte, its low bits only on the
+  // low bytes; the buckets take the low bits, so the high ones are folded in.
+  hash ^= hash >> 32;
+  hash *= kMultiplier;
+  return static_cast<uint32_t>(hash >> 32);
 }
 
 // IndexKeyName of a line whose first "|" is at `bar` and whose first "="
@@ -170,15 +206,20 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
   bytes_ = std::move(bytes);
   size_ = size;
   const std::string_view all(bytes_.get(), size_);
-  std::vector<uint32_t> hashes;  // of the keyed lines' names, until the buckets are made
   // Room for lines of 32 bytes on average, so that a usual index is split
   // without the tables growing (and being copied) on the way.
   const size_t expected = size_ / 32 + 1;
   lines_.reserve(expected);
   keyed_.reserve(expected);
-  hashes.reserve(expected);
-  SplitLines(all, [this, all, &hashes](size_t offset, size_t length, size_t bar, size_t equals) {
-    const std::string_view text = all.substr(offset, length);
+  // A bucket for every 64 bytes, so that the chains are linked in the same
+  // pass: with key lines of 32 bytes or more a chain holds two at most on
+  // average.
+  size_t bucketCount = 1;
+  while (bucketCount < size_ / 64 + 1) bucketCount *= 2;
+  buckets_.assign(bucketCount, kNone);
+  const uint32_t mask = static_cast<uint32_t>(bucketCount - 1);
+  SplitLines(all, [this, all, mask](size_t offset, size_t length, size_t bar, size_t equals) {
+    const std::string_view text(all.data() + offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);
     const uint32_t number = static_cast<uint32_t>(lines_.size());
     if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
@@ -186,8 +227,9 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
     if (bar != kNoBar && IsKeyedKind(kind)) {
       const std::string_view name = KeyNameBefore(text.data(), bar, equals);
       if (!name.empty()) {
-        keyed_.push_back({number, kNone});
-        hashes.push_back(NameHash(name));
+        uint32_t& first = buckets_[NameHash(name) & mask];
+        keyed_.push_back({number, first});
+        first = static_cast<uint32_t>(keyed_.size() - 1);
       }
     }
     lines_.push_back(
@@ -200,27 +242,20 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
   if (keyed_.capacity() > expected) FitCapacity(&keyed_);
   FitCapacity(&directoryLines_);
   FitCapacity(&sectionLines_);
-
-  size_t bucketCount = 1;
-  while (bucketCount < keyed_.size()) bucketCount *= 2;
-  buckets_.assign(bucketCount, kNone);
-  const uint32_t mask = static_cast<uint32_t>(bucketCount - 1);
-  // From the last line back, so that every chain runs in file order.
-  for (size_t k = keyed_.size(); k-- > 0;) {
-    uint32_t& first = buckets_[hashes[k] & mask];
-    keyed_[k].next = first;
-    first = static_cast<uint32_t>(k);
-  }
 }
 
 void FileIndexTable::AppendLinesNamed(std::string_view word, uint32_t from,
                                       std::vector<uint32_t>* lines) const {
   if (buckets_.empty()) return;
   const uint32_t bucket = NameHash(word) & static_cast<uint32_t>(buckets_.size() - 1);
+  const size_t start = lines->size();
+  // A chain runs from the last line of the file back.
   for (uint32_t k = buckets_[bucket]; k != kNone; k = keyed_[k].next) {
     const uint32_t line = keyed_[k].line;
-    if (line >= from && EqualsIgnoreCase(IndexKeyName(Line(line)), word)) lines->push_back(line);
+    if (line < from) break;
+    if (EqualsIgnoreCase(IndexKeyName(Line(line)), word)) lines->push_back(line);
   }
+  std::reverse(lines->begin() + static_cast<std::ptrdiff_t>(start), lines->end());
 }
 
 uint32_t FileIndexTable::LastBefore(const std::vector<uint32_t>& lines, uint32_t line) {

@@ -7,8 +7,9 @@
 // regard to case) gives the lines of a word in file order; the directory and
 // section in force at a line are the "@" and "=" lines before it.
 //
-// Beside the bytes it holds 8 bytes per line and 12 to 16 per line with a
-// key name, so an index of ordinary entry lines takes well under twice its size.
+// Beside the bytes it holds 8 bytes per line, 8 more per line with a key
+// name and 4 to 8 per 64 bytes of the file for the hash, so an index of
+// ordinary entry lines takes well under twice its size.
 #pragma once
 
 #include <cstddef>
@@ -55,7 +56,7 @@ class FileIndexTable {
   };
   struct KeyedLine {
     uint32_t line;
-    uint32_t next;  // the next keyed line of the same bucket, in file order; kNone at the end
+    uint32_t next;  // the keyed line before it in the same bucket; kNone at the chain's end
   };
 
   static uint32_t LastBefore(const std::vector<uint32_t>& lines, uint32_t line);
@@ -66,7 +67,7 @@ class FileIndexTable {
   size_t size_ = 0;
   std::vector<LineSpan> lines_;
   std::vector<KeyedLine> keyed_;
-  std::vector<uint32_t> buckets_;  // a power of two of first keyed lines (kNone when empty)
+  std::vector<uint32_t> buckets_;  // a power of two of last keyed lines (kNone when empty)
   std::vector<uint32_t> directoryLines_;
   std::vector<uint32_t> sectionLines_;
 };

@@ -37,9 +37,16 @@ TEST(ReplyAddressTest, GatewayHostAndUsableAddresses) {
   for (const Case& c : cases) {
     EXPECT_EQ(IsOnGatewayHost(setup, c.address), c.onGatewayHost) << c.address;
     EXPECT_EQ(IsUsableReplyAddress(c.address), c.usable) << c.address;
+    // The one-reading check gives what the two tests give, unusable first.
+    const ReplyAddressCheck expected = !c.usable         ? ReplyAddressCheck::kUnusable
+                                       : c.onGatewayHost ? ReplyAddressCheck::kOnGatewayHost
+                                                         : ReplyAddressCheck::kUsable;
+    EXPECT_EQ(CheckReplyAddress(setup, c.address), expected) << c.address;
+    EXPECT_EQ(MayWriteTo(setup, c.address), expected == ReplyAddressCheck::kUsable) << c.address;
   }
   setup.gatewayName.clear();
   EXPECT_FALSE(IsOnGatewayHost(setup, "alice @ "));
+  EXPECT_EQ(CheckReplyAddress(setup, "ALICE @ LIBRARY"), ReplyAddressCheck::kUsable);
 }
 
 class MailLoopTest : public MhsTest {};
