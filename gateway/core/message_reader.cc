@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/extract_between.h"
+#include "common/round_half_away.h"
 #include "common/text.h"
 #include "common/text_line_reader.h"
 #include "gateway/core/activity_log.h"
@@ -236,7 +237,7 @@ int LeadingNumber(const std::string& text) {
     }
   }
   if (!digits) return 0;
-  value = std::round(negative ? -value : value);
+  value = RoundHalfAway(negative ? -value : value);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
