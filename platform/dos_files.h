@@ -263,6 +263,8 @@ class Dos {
   Status SyncFileSystemOf(const std::string& dosDir);
   // Bytes still free for us on the file system holding the directory.
   Status FreeSpaceOf(const std::string& dosDir, uint64_t* bytes);
+  // As FreeSpaceOf, for dosDir resolved before as `dir`.
+  Status FreeSpaceOf(const ResolvedDirectory& dir, const std::string& dosDir, uint64_t* bytes);
   // Delete, where a file that is not there is no failure.
   Status DeleteIfExists(const std::string& dosPath);
   // Renames a file; kExists when the new name is taken (DOS never replaces).

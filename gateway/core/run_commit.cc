@@ -97,6 +97,12 @@ Status RunCommit::BeginFile(const std::string& dosDir, PendingFile* file) {
   return file->Begin(dos_, dir->resolved);
 }
 
+Status RunCommit::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {
+  const Directory* dir = nullptr;
+  if (!Resolve(dosDir, &dir).ok()) return dos_.FreeSpaceOf(dosDir, bytes);
+  return dos_.FreeSpaceOf(dir->resolved, dosDir, bytes);
+}
+
 void RunCommit::StageAppend(const std::string& dosDir, const std::string& tempName,
                             const std::string& name) {
   Append append;

@@ -54,6 +54,9 @@ class RunCommit {
   // Begins `file` in dosDir (PendingFile::Begin), the directory resolved
   // once per run, like every directory this commit names files in.
   Status BeginFile(const std::string& dosDir, PendingFile* file);
+  // Bytes still free on the file system of dosDir (Dos::FreeSpaceOf), the
+  // directory resolved once per run.
+  Status FreeSpaceOf(const std::string& dosDir, uint64_t* bytes);
   // Takes the completed temporary file tempName of dosDir (see
   // PendingFile::Complete), to be given the reserved `name` at the commit,
   // as a file of the message in hand.
