@@ -213,6 +213,10 @@ Status Dos::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {
   return DosError(fs_.FreeSpaceAt(hostDir, bytes), dir);
 }
 
+Status Dos::FreeSpaceOf(const ResolvedDirectory& dir, const std::string& dosDir, uint64_t* bytes) {
+  return DosError(fs_.FreeSpaceAt(dir.hostDir, bytes), WithoutTrailingBackslash(dosDir));
+}
+
 Status Dos::LocateRenameSource(const std::string& from, std::string* absolute,
                                std::string* hostPath, HostFileInfo* info) const {
   Location where;

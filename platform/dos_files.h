@@ -76,6 +76,16 @@ enum class DosShare { kCompatible, kDenyNone, kDenyRead, kDenyWrite, kExclusive 
 
 class Dos;
 
+// An existing directory resolved once, for a caller that makes, names and
+// removes many files of its own in it (ResolveDirectoryOf): the files are
+// then named by joining hostDir and their upper-case names, without a DOS
+// resolution per file. It stays right while nobody moves the directory.
+struct ResolvedDirectory {
+  std::string dosPath;    // absolute DOS path ("F:\A\B"; "F:\" for a root)
+  std::string dosPrefix;  // dosPath with its final backslash
+  std::string hostDir;
+};
+
 // An open file. Closes itself when destroyed; Close() reports errors.
 class DosFile {
  public:
@@ -253,6 +263,8 @@ class Dos {
   Status SyncFileSystemOf(const std::string& dosDir);
   // Bytes still free for us on the file system holding the directory.
   Status FreeSpaceOf(const std::string& dosDir, uint64_t* bytes);
+  // As FreeSpaceOf, for dosDir resolved before as `dir`.
+  Status FreeSpaceOf(const ResolvedDirectory& dir, const std::string& dosDir, uint64_t* bytes);
   // Delete, where a file that is not there is no failure.
   Status DeleteIfExists(const std::string& dosPath);
   // Renames a file; kExists when the new name is taken (DOS never replaces).
@@ -291,14 +303,15 @@ class Dos {
 
  private:
   friend class PendingFile;
-  friend Status TemporaryHostPath(Dos& dos, const std::string& dosDir, const std::string& tempName,
-                                  std::string* hostDir, std::string* absolute);
+  friend Status ResolveDirectoryOf(const Dos& dos, const std::string& dosDir,
+                                   ResolvedDirectory* dir);
+  friend Status NewUniqueName(const Dos& dos, const ResolvedDirectory& dir, std::string* name);
   // These change directories past the DOS calls and keep the kept
   // listings exact themselves.
-  friend Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
-                                 const std::string& name);
+  friend Status PublishTemporary(Dos& dos, const ResolvedDirectory& dir,
+                                 const std::string& tempName, const std::string& name);
   friend Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempName);
-  friend Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
+  friend Status AppendTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
                                 const std::string& name, uint64_t offset);
 
   // A DOS path taken apart: where its drive (or server) lies on the host
@@ -373,6 +386,8 @@ class PendingFile {
   // Starts the file in dosDir under a temporary name that no directory
   // search shows (it is not a valid 8.3 name) and that MHS never takes.
   Status Begin(Dos& dos, const std::string& dosDir);
+  // As Begin, in a directory resolved before.
+  Status Begin(Dos& dos, const ResolvedDirectory& dir);
   DosFile& file() { return file_; }
   Status Write(const std::string& text) { return file_.Write(text); }
   Status WriteLine(const std::string& text) { return file_.WriteLine(text); }
@@ -410,6 +425,8 @@ class PendingFile {
 // then; kNotFound when the temporary is gone). Nothing is flushed.
 Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
                         const std::string& name);
+Status PublishTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
+                        const std::string& name);
 // Gives the file at dosPath a temporary name in its directory, so that it
 // is seen no more until PublishTemporary names it again; *tempName
 // receives that name.
@@ -421,11 +438,20 @@ Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempNa
 // was appended before: nothing is done.
 Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
                        const std::string& name, uint64_t offset);
+Status AppendTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
+                       const std::string& name, uint64_t offset);
 // Removes such a temporary file; one already gone is no failure.
 Status RemoveTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName);
+Status RemoveTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName);
 // A fresh unique name for dosDir (as CreateUnique gives them), not taken
 // there now. Nothing is created.
 Status NewUniqueName(const Dos& dos, const std::string& dosDir, std::string* name);
+// As NewUniqueName, in a directory resolved before: each name is looked up
+// in it as Lookup would look up its last component.
+Status NewUniqueName(const Dos& dos, const ResolvedDirectory& dir, std::string* name);
+// Resolves the existing directory dosDir (the failures of
+// PendingFile::Begin when it is missing or no directory).
+Status ResolveDirectoryOf(const Dos& dos, const std::string& dosDir, ResolvedDirectory* dir);
 
 // Wildcard matching of one 8.3 name against one 8.3 pattern, as DOS does it:
 // name and extension are 8- and 3-character fields padded with blanks and

@@ -65,21 +65,34 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
 
 PendingFile::~PendingFile() { Abandon(); }
 
-Status PendingFile::Begin(Dos& dos, const std::string& dosDir) {
-  Abandon();
+Status ResolveDirectoryOf(const Dos& dos, const std::string& dosDir, ResolvedDirectory* dir) {
   Dos::Location where;
   ORVIK_RETURN_IF_ERROR(dos.Locate(dosDir, &where));
-  std::string absolute = Dos::DosPathOf(where);
-  std::string hostDir;
-  ORVIK_RETURN_IF_ERROR(dos.ResolveDirectory(where, &hostDir));
+  dir->dosPath = Dos::DosPathOf(where);
+  ORVIK_RETURN_IF_ERROR(dos.ResolveDirectory(where, &dir->hostDir));
+  dir->dosPrefix = dir->dosPath;
+  if (dir->dosPrefix.empty() || dir->dosPrefix.back() != '\\') dir->dosPrefix += '\\';
+  return Status::Ok();
+}
+
+Status PendingFile::Begin(Dos& dos, const std::string& dosDir) {
+  Abandon();
+  ResolvedDirectory dir;
+  ORVIK_RETURN_IF_ERROR(ResolveDirectoryOf(dos, dosDir, &dir));
+  return Begin(dos, dir);
+}
+
+Status PendingFile::Begin(Dos& dos, const ResolvedDirectory& dir) {
+  Abandon();
   Status s;
-  std::string dosPrefix = absolute.back() == '\\' ? absolute : absolute + "\\";
+  std::string hostPath, dosPath;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string name = RandomTemporaryName();
-    std::string hostPath = HostJoin(hostDir, name);
-    s = dos.OpenHost(hostPath, dosPrefix + name,
-                     kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive, DosShare::kCompatible,
-                     &file_);
+    const std::string name = RandomTemporaryName();
+    hostPath = HostJoin(dir.hostDir, name);
+    dosPath = dir.dosPrefix;
+    dosPath += name;
+    s = dos.OpenHost(hostPath, dosPath, kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive,
+                     DosShare::kCompatible, &file_);
     if (s.ok()) {
       dos_ = &dos;
       tempHostPath_ = std::move(hostPath);
@@ -87,7 +100,7 @@ Status PendingFile::Begin(Dos& dos, const std::string& dosDir) {
     }
     if (s.code() != StatusCode::kExists) return s;
   }
-  return DosFailure(StatusCode::kExists, kDosFileExists, absolute);
+  return DosFailure(StatusCode::kExists, kDosFileExists, dir.dosPath);
 }
 
 Status PendingFile::Publish(const std::string& dosPath) {
@@ -182,33 +195,40 @@ Status PendingFile::Complete(std::string* tempName) {
   return Status::Ok();
 }
 
-// Where a temporary file of dosDir lies on the host (a friend of Dos).
-Status TemporaryHostPath(Dos& dos, const std::string& dosDir, const std::string& tempName,
-                         std::string* hostDir, std::string* absolute) {
-  Dos::Location where;
-  ORVIK_RETURN_IF_ERROR(dos.Locate(dosDir, &where));
-  *absolute = Dos::DosPathOf(where);
-  if (absolute->empty() || absolute->back() != '\\') *absolute += '\\';
-  ORVIK_RETURN_IF_ERROR(dos.ResolveDirectory(where, hostDir));
-  // Only the names PendingFile gives: nothing else is ever renamed or removed here.
+namespace {
+
+// Only the names PendingFile gives: nothing else is ever renamed or removed here.
+Status CheckTemporaryName(const ResolvedDirectory& dir, const std::string& tempName) {
   if (tempName.find('/') != std::string::npos || tempName.rfind("~orvik-", 0) != 0) {
-    return Status::Invalid(*absolute + ": not a temporary file name");
+    return Status::Invalid(dir.dosPrefix + ": not a temporary file name");
   }
   return Status::Ok();
 }
 
+}  // namespace
+
 Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
                         const std::string& name) {
-  std::string hostDir, absolute;
-  ORVIK_RETURN_IF_ERROR(TemporaryHostPath(dos, dosDir, tempName, &hostDir, &absolute));
-  if (!IsValidDosName(name)) return Status::Invalid(absolute + name + ": not a valid DOS name");
-  const std::string hostPath = HostJoin(hostDir, AsciiUpperCase(name));
-  Status renamed = dos.fs().RenameNoReplace(HostJoin(hostDir, tempName), hostPath);
+  ResolvedDirectory dir;
+  ORVIK_RETURN_IF_ERROR(ResolveDirectoryOf(dos, dosDir, &dir));
+  return PublishTemporary(dos, dir, tempName, name);
+}
+
+Status PublishTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
+                        const std::string& name) {
+  ORVIK_RETURN_IF_ERROR(CheckTemporaryName(dir, tempName));
+  if (!IsValidDosName(name))
+    return Status::Invalid(dir.dosPrefix + name + ": not a valid DOS name");
+  const std::string hostPath = HostJoin(dir.hostDir, AsciiUpperCase(name));
+  Status renamed = dos.fs().RenameNoReplace(HostJoin(dir.hostDir, tempName), hostPath);
   if (renamed.code() == StatusCode::kExists) {
-    return DosFailure(StatusCode::kExists, kDosFileExists, absolute + name);
+    return DosFailure(StatusCode::kExists, kDosFileExists, dir.dosPrefix + name);
   }
-  if (renamed.ok()) dos.directories_.Added(hostPath, false);
-  return DosError(renamed, absolute + name);
+  if (renamed.ok()) {
+    dos.directories_.Added(hostPath, false);
+    return renamed;
+  }
+  return DosError(renamed, dir.dosPrefix + name);
 }
 
 Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempName) {
@@ -232,11 +252,18 @@ Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempNa
 
 Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
                        const std::string& name, uint64_t offset) {
-  std::string hostDir, absolute;
-  ORVIK_RETURN_IF_ERROR(TemporaryHostPath(dos, dosDir, tempName, &hostDir, &absolute));
+  ResolvedDirectory dir;
+  ORVIK_RETURN_IF_ERROR(ResolveDirectoryOf(dos, dosDir, &dir));
+  return AppendTemporary(dos, dir, tempName, name, offset);
+}
+
+Status AppendTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
+                       const std::string& name, uint64_t offset) {
+  ORVIK_RETURN_IF_ERROR(CheckTemporaryName(dir, tempName));
+  const std::string& absolute = dir.dosPrefix;
   FileSystem& fs = dos.fs();
   int from = -1;
-  Status opened = fs.Open(HostJoin(hostDir, tempName), kOpenRead, &from);
+  Status opened = fs.Open(HostJoin(dir.hostDir, tempName), kOpenRead, &from);
   if (opened.IsNotFound()) return Status::Ok();
   ORVIK_RETURN_IF_ERROR(DosError(opened, absolute));
   std::string targetHost;
@@ -264,15 +291,20 @@ Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& t
   static_cast<void>(fs.Close(from));
   if (!s.ok()) return s;
   // Only once the entry is whole in its file may the next start forget it.
-  return RemoveTemporary(dos, dosDir, tempName);
+  return RemoveTemporary(dos, dir, tempName);
 }
 
 Status RemoveTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName) {
-  std::string hostDir, absolute;
-  ORVIK_RETURN_IF_ERROR(TemporaryHostPath(dos, dosDir, tempName, &hostDir, &absolute));
-  Status removed = dos.fs().Unlink(HostJoin(hostDir, tempName));
-  if (removed.IsNotFound()) return Status::Ok();
-  return DosError(removed, absolute);
+  ResolvedDirectory dir;
+  ORVIK_RETURN_IF_ERROR(ResolveDirectoryOf(dos, dosDir, &dir));
+  return RemoveTemporary(dos, dir, tempName);
+}
+
+Status RemoveTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName) {
+  ORVIK_RETURN_IF_ERROR(CheckTemporaryName(dir, tempName));
+  Status removed = dos.fs().Unlink(HostJoin(dir.hostDir, tempName));
+  if (removed.ok() || removed.IsNotFound()) return Status::Ok();
+  return DosError(removed, dir.dosPrefix);
 }
 
 Status NewUniqueName(const Dos& dos, const std::string& dosDir, std::string* name) {
@@ -285,6 +317,23 @@ Status NewUniqueName(const Dos& dos, const std::string& dosDir, std::string* nam
   }
   name->clear();
   return DosFailure(StatusCode::kExists, kDosFileExists, dosDir);
+}
+
+Status NewUniqueName(const Dos& dos, const ResolvedDirectory& dir, std::string* name) {
+  std::string hostName;
+  HostFileInfo info;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    *name = RandomUniqueName();
+    bool exists = true;
+    Status s = dos.FindEntry(dir.hostDir, *name, Dos::Need::kStatus, &hostName, &info, &exists);
+    // As Lookup: a failure that says "absent" is no failure.
+    if (!s.ok() && !s.IsNotFound() && s.code() != StatusCode::kInvalidArgument) {
+      return DosError(s, dir.dosPrefix + *name);
+    }
+    if (!s.ok() || !exists) return Status::Ok();
+  }
+  name->clear();
+  return DosFailure(StatusCode::kExists, kDosFileExists, dir.dosPrefix);
 }
 
 void PendingFile::Abandon() {

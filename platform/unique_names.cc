@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <random>
 
 #include "platform/dos_internal.h"
@@ -38,18 +39,46 @@ std::mt19937_64& Generator() {
   return generator;
 }
 
-std::string RandomChars(size_t length) {
-  std::uniform_int_distribution<int> pick(0, sizeof(kUniqueChars) - 2);
+// Appends `length` characters of kUniqueChars, each drawn uniformly: a draw
+// of 64 bits holds kPerDraw of them, taken as base-36 digits, and a draw at
+// or above the largest multiple of 36^kPerDraw is drawn again.
+void AppendRandomChars(size_t length, std::string* out) {
+  constexpr uint64_t kBase = sizeof(kUniqueChars) - 1;
+  constexpr int kPerDraw = 12;
+  constexpr uint64_t kSpan = [] {
+    uint64_t span = 1;
+    for (int i = 0; i < kPerDraw; ++i) span *= kBase;
+    return span;
+  }();
+  constexpr uint64_t kLimit = UINT64_MAX / kSpan * kSpan;
   std::mt19937_64& generator = Generator();
-  std::string name(length, '0');
-  for (char& c : name) c = kUniqueChars[pick(generator)];
-  return name;
+  while (length > 0) {
+    uint64_t draw = generator();
+    if (draw >= kLimit) continue;
+    for (int i = 0; i < kPerDraw && length > 0; ++i, --length) {
+      *out += kUniqueChars[draw % kBase];
+      draw /= kBase;
+    }
+  }
 }
 
 }  // namespace
 
-std::string RandomUniqueName() { return RandomChars(kUniqueLength); }
+std::string RandomUniqueName() {
+  std::string name;
+  AppendRandomChars(kUniqueLength, &name);
+  return name;
+}
 
-std::string RandomTemporaryName() { return "~orvik-" + RandomChars(kTemporaryLength) + ".tmp"; }
+std::string RandomTemporaryName() {
+  constexpr char kPrefix[] = "~orvik-";
+  constexpr char kSuffix[] = ".tmp";
+  std::string name;
+  name.reserve(sizeof(kPrefix) - 1 + kTemporaryLength + sizeof(kSuffix) - 1);
+  name += kPrefix;
+  AppendRandomChars(kTemporaryLength, &name);
+  name += kSuffix;
+  return name;
+}
 
 }  // namespace orvik::dos_internal

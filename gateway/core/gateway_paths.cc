@@ -11,6 +11,19 @@ std::string GatewaySubdirectory(const GatewaySetup& setup, const std::string& na
   return WithTrailingBackslash(setup.gatewayDir) + name + "\\";
 }
 
+const GatewayDirectories& GatewaySubdirectories(const GatewaySetup& setup) {
+  GatewayDirectories& dirs = setup.directories;
+  if (dirs.built && dirs.builtFor == setup.gatewayDir) return dirs;
+  dirs.built = true;
+  dirs.builtFor = setup.gatewayDir;
+  dirs.out = GatewaySubdirectory(setup, "OUT");
+  dirs.in = GatewaySubdirectory(setup, "IN");
+  dirs.outParcel = GatewaySubdirectory(setup, "OPARCEL");
+  dirs.inParcel = GatewaySubdirectory(setup, "IPARCEL");
+  dirs.publicDir = GatewaySubdirectory(setup, "PUBLIC");
+  return dirs;
+}
+
 std::string PublicFile(const GatewaySetup& setup, const std::string& fileName) {
   return PublicDirectory(setup) + fileName;
 }

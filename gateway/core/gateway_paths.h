@@ -52,16 +52,21 @@ inline constexpr char kAutomaticReplyTemplate[] = "DVASSIST.MSG";
 
 // gatewayDir + name + "\": "OUT\", "IN\", "OPARCEL\", "IPARCEL\", "PUBLIC\".
 std::string GatewaySubdirectory(const GatewaySetup& setup, const std::string& name);
-inline std::string OutDirectory(const GatewaySetup& s) { return GatewaySubdirectory(s, "OUT"); }
-inline std::string InDirectory(const GatewaySetup& s) { return GatewaySubdirectory(s, "IN"); }
-inline std::string OutParcelDirectory(const GatewaySetup& s) {
-  return GatewaySubdirectory(s, "OPARCEL");
+// The five of them, built once per gateway directory and kept in the setup:
+// a reference stays good while setup.gatewayDir is unchanged.
+const GatewayDirectories& GatewaySubdirectories(const GatewaySetup& setup);
+inline const std::string& OutDirectory(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).out;
 }
-inline std::string InParcelDirectory(const GatewaySetup& s) {
-  return GatewaySubdirectory(s, "IPARCEL");
+inline const std::string& InDirectory(const GatewaySetup& s) { return GatewaySubdirectories(s).in; }
+inline const std::string& OutParcelDirectory(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).outParcel;
 }
-inline std::string PublicDirectory(const GatewaySetup& s) {
-  return GatewaySubdirectory(s, "PUBLIC");
+inline const std::string& InParcelDirectory(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).inParcel;
+}
+inline const std::string& PublicDirectory(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).publicDir;
 }
 // gatewayDir PUBLIC\ + fileName ("LIBRARY.ERR", "MESSAGE.WRK", ...).
 std::string PublicFile(const GatewaySetup& setup, const std::string& fileName);

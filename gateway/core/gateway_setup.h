@@ -8,6 +8,14 @@
 
 namespace orvik {
 
+// The gateway's subdirectories as gateway_paths.h names them, built once for
+// the gatewayDir they were built from.
+struct GatewayDirectories {
+  bool built = false;
+  std::string builtFor;  // the gatewayDir they were built from
+  std::string out, in, outParcel, inParcel, publicDir;
+};
+
 struct GatewaySetup {
   std::string commandLine;                 // command tail, leading blanks/tabs removed, upper-cased
   std::string mailDir;                     // "F:\MHS\MAIL\" (ends with a backslash)
@@ -37,6 +45,8 @@ struct GatewaySetup {
   int listLockWaitMs = 5000;
   std::string passThroughKeyword;  // first line of PASSTHRU.SMF; empty when none
   std::vector<std::string> queue;  // queued file names in OUT, at most 99
+  // Kept by gateway_paths.cc, which alone reads it.
+  mutable GatewayDirectories directories;
 };
 
 // The host's MHS administrator, adminName @ hostName: who gets copies of

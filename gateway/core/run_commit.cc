@@ -29,20 +29,78 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
+// WithTrailingBackslash(dosDir) == dir, without making the string.
+bool NamesDirectory(const std::string& dosDir, const std::string& dir) {
+  if (dosDir.size() == dir.size()) return dosDir == dir;
+  return dosDir.size() + 1 == dir.size() && dir.back() == '\\' &&
+         (dosDir.empty() || (dosDir.back() != '\\' && dosDir.back() != '/')) &&
+         dir.compare(0, dosDir.size(), dosDir) == 0;
+}
+
 }  // namespace
 
 RunCommit::~RunCommit() {
   for (const Staged& file : inHand_) Remove(file);
-  for (const Append& append : appendsInHand_) {
-    (void)RemoveTemporary(dos_, append.dosDir, append.tempName);
-  }
+  for (const Append& append : appendsInHand_) (void)RemoveFile(append.dosDir, append.tempName);
   // Once the journal is on disk its files are the next start's to name.
   if (!journalWritten_) {
     for (const Staged& file : finished_) Remove(file);
-    for (const Append& append : appends_) {
-      (void)RemoveTemporary(dos_, append.dosDir, append.tempName);
-    }
+    for (const Append& append : appends_) (void)RemoveFile(append.dosDir, append.tempName);
   }
+}
+
+const RunCommit::Directory* RunCommit::Find(const std::string& dosDir) const {
+  for (const Directory& dir : directories_) {
+    if (NamesDirectory(dosDir, dir.dosDir)) return &dir;
+  }
+  return nullptr;
+}
+
+Status RunCommit::Resolve(const std::string& dosDir, const Directory** dir) {
+  *dir = Find(dosDir);
+  if (*dir != nullptr) return Status::Ok();
+  Directory made;
+  made.dosDir = WithTrailingBackslash(dosDir);
+  ORVIK_RETURN_IF_ERROR(ResolveDirectoryOf(dos_, made.dosDir, &made.resolved));
+  made.upperDir = UpperCase(made.dosDir);
+  directories_.push_back(std::move(made));
+  *dir = &directories_.back();
+  return Status::Ok();
+}
+
+std::string RunCommit::ReservationOf(const std::string& dosDir, const std::string& name) const {
+  const Directory* dir = Find(dosDir);
+  std::string key = dir != nullptr ? dir->upperDir : UpperCase(WithTrailingBackslash(dosDir));
+  key += name;
+  return key;
+}
+
+Status RunCommit::PublishFile(const Staged& file) {
+  const Directory* dir = nullptr;
+  ORVIK_RETURN_IF_ERROR(Resolve(file.dosDir, &dir));
+  return PublishTemporary(dos_, dir->resolved, file.tempName, file.name);
+}
+
+Status RunCommit::RemoveFile(const std::string& dosDir, const std::string& tempName) {
+  const Directory* dir = nullptr;
+  ORVIK_RETURN_IF_ERROR(Resolve(dosDir, &dir));
+  return RemoveTemporary(dos_, dir->resolved, tempName);
+}
+
+Status RunCommit::BeginFile(const std::string& dosDir, PendingFile* file) {
+  const Directory* dir = nullptr;
+  Status resolved = Resolve(dosDir, &dir);
+  if (!resolved.ok()) {
+    file->Abandon();
+    return resolved;
+  }
+  return file->Begin(dos_, dir->resolved);
+}
+
+Status RunCommit::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {
+  const Directory* dir = nullptr;
+  if (!Resolve(dosDir, &dir).ok()) return dos_.FreeSpaceOf(dosDir, bytes);
+  return dos_.FreeSpaceOf(dir->resolved, dosDir, bytes);
 }
 
 void RunCommit::StageAppend(const std::string& dosDir, const std::string& tempName,
@@ -54,15 +112,22 @@ void RunCommit::StageAppend(const std::string& dosDir, const std::string& tempNa
   appendsInHand_.push_back(std::move(append));
 }
 
-void RunCommit::Remove(const Staged& file) {
-  (void)RemoveTemporary(dos_, file.dosDir, file.tempName);
-}
+void RunCommit::Remove(const Staged& file) { (void)RemoveFile(file.dosDir, file.tempName); }
 
 Status RunCommit::ReserveName(const std::string& dosDir, std::string* name) {
-  const std::string dir = WithTrailingBackslash(dosDir);
+  const Directory* dir = nullptr;
+  if (!Resolve(dosDir, &dir).ok()) {
+    // A lookup in a directory that is not there finds nothing: whatever
+    // NewUniqueName makes of it stands.
+    const std::string dirPath = WithTrailingBackslash(dosDir);
+    for (;;) {
+      ORVIK_RETURN_IF_ERROR(NewUniqueName(dos_, dirPath, name));
+      if (reserved_.insert(UpperCase(dirPath) + *name).second) return Status::Ok();
+    }
+  }
   for (;;) {
-    ORVIK_RETURN_IF_ERROR(NewUniqueName(dos_, dir, name));
-    if (reserved_.insert(UpperCase(dir) + *name).second) return Status::Ok();
+    ORVIK_RETURN_IF_ERROR(NewUniqueName(dos_, dir->resolved, name));
+    if (reserved_.insert(dir->upperDir + *name).second) return Status::Ok();
   }
 }
 
@@ -85,7 +150,7 @@ void RunCommit::Unstage(const std::string& dosDir, const std::string& name) {
   for (auto it = inHand_.begin(); it != inHand_.end(); ++it) {
     if (it->dosDir != dir || it->name != name) continue;
     Remove(*it);
-    reserved_.erase(UpperCase(dir) + name);
+    reserved_.erase(ReservationOf(dir, name));
     inHand_.erase(it);
     return;
   }
@@ -104,12 +169,10 @@ void RunCommit::EndMessage(const std::string& queueName, Disposition disposition
 void RunCommit::WithdrawMessage() {
   for (const Staged& file : inHand_) {
     Remove(file);
-    reserved_.erase(UpperCase(file.dosDir) + file.name);
+    reserved_.erase(ReservationOf(file.dosDir, file.name));
   }
   inHand_.clear();
-  for (const Append& append : appendsInHand_) {
-    (void)RemoveTemporary(dos_, append.dosDir, append.tempName);
-  }
+  for (const Append& append : appendsInHand_) (void)RemoveFile(append.dosDir, append.tempName);
   appendsInHand_.clear();
 }
 
@@ -133,9 +196,17 @@ Status RunCommit::SyncFileSystems() {
 
 Status RunCommit::WriteJournal() {
   std::string text;
+  text.reserve(64 * (finished_.size() + appends_.size() + done_.size()));
+  const auto field = [&text](const std::string& value) {
+    text += '\t';
+    text += value;
+  };
   for (const Staged& file : finished_) {
-    text += std::string(kRenameEntry) + "\t" + file.dosDir + "\t" + file.tempName + "\t" +
-            file.name + "\r\n";
+    text += kRenameEntry;
+    field(file.dosDir);
+    field(file.tempName);
+    field(file.name);
+    text += "\r\n";
   }
   for (Append& append : appends_) {
     // The journal keeps where the entry goes, so that it goes there once.
@@ -143,18 +214,26 @@ Status RunCommit::WriteJournal() {
     HostFileInfo info;
     append.offset =
         dos_.Resolve(append.dosDir + append.name, &hostPath, &info).ok() ? info.size : 0;
-    text += std::string(kAppendEntry) + "\t" + append.dosDir + "\t" + append.tempName + "\t" +
-            append.name + "\t" + std::to_string(append.offset) + "\r\n";
+    text += kAppendEntry;
+    field(append.dosDir);
+    field(append.tempName);
+    field(append.name);
+    field(std::to_string(append.offset));
+    text += "\r\n";
   }
   for (const Done& done : done_) {
     if (done.disposition == Disposition::kHandled) {
-      text += std::string(kDeleteEntry) + "\t" + done.queueName + "\t" + done.parcel + "\r\n";
+      text += kDeleteEntry;
+      field(done.queueName);
+      field(done.parcel);
     } else {
-      text += std::string(kSetAsideEntry) + "\t" + done.queueName + "\r\n";
+      text += kSetAsideEntry;
+      field(done.queueName);
     }
+    text += "\r\n";
   }
   PendingFile journal;
-  ORVIK_RETURN_IF_ERROR(journal.Begin(dos_, PublicDirectory(setup_)));
+  ORVIK_RETURN_IF_ERROR(BeginFile(PublicDirectory(setup_), &journal));
   ORVIK_RETURN_IF_ERROR(journal.Write(text));
   // Flushed, named and its directory flushed: on disk before any rename.
   ORVIK_RETURN_IF_ERROR(journal.Publish(PublicFile(setup_, kCommitJournalFile)));
@@ -183,14 +262,16 @@ Status RunCommit::Commit() {
   }
   for (Staged& file : finished_) {
     if (file.named) continue;
-    ORVIK_RETURN_IF_ERROR(PublishTemporary(dos_, file.dosDir, file.tempName, file.name));
+    ORVIK_RETURN_IF_ERROR(PublishFile(file));
     file.named = true;
   }
   ORVIK_RETURN_IF_ERROR(SyncFileSystems());
   for (Append& append : appends_) {
     if (append.done) continue;
+    const Directory* dir = nullptr;
+    ORVIK_RETURN_IF_ERROR(Resolve(append.dosDir, &dir));
     ORVIK_RETURN_IF_ERROR(
-        AppendTemporary(dos_, append.dosDir, append.tempName, append.name, append.offset));
+        AppendTemporary(dos_, dir->resolved, append.tempName, append.name, append.offset));
     append.done = true;
   }
   for (Done& done : done_) {
@@ -199,7 +280,7 @@ Status RunCommit::Commit() {
     done.disposed = true;
   }
   ORVIK_RETURN_IF_ERROR(dos_.DeleteIfExists(PublicFile(setup_, kCommitJournalFile)));
-  for (const Staged& file : finished_) reserved_.erase(UpperCase(file.dosDir) + file.name);
+  for (const Staged& file : finished_) reserved_.erase(ReservationOf(file.dosDir, file.name));
   finished_.clear();
   appends_.clear();
   done_.clear();
@@ -251,11 +332,11 @@ Status RunCommit::FinishInterrupted(bool* finished) {
   journalWritten_ = true;
   *finished = true;
   for (Staged& file : finished_) {
-    Status named = PublishTemporary(dos_, file.dosDir, file.tempName, file.name);
+    Status named = PublishFile(file);
     // Named before the run ended (the temporary is gone), or named and its
     // temporary left: the file with its final name is the whole one.
     if (named.code() == StatusCode::kExists) {
-      ORVIK_RETURN_IF_ERROR(RemoveTemporary(dos_, file.dosDir, file.tempName));
+      ORVIK_RETURN_IF_ERROR(RemoveFile(file.dosDir, file.tempName));
     } else if (!named.IsNotFound()) {
       ORVIK_RETURN_IF_ERROR(named);
     }

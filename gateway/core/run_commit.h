@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,12 @@ class RunCommit {
   // A final name for a file of dosDir, taken neither there nor by another
   // file of this run.
   Status ReserveName(const std::string& dosDir, std::string* name);
+  // Begins `file` in dosDir (PendingFile::Begin), the directory resolved
+  // once per run, like every directory this commit names files in.
+  Status BeginFile(const std::string& dosDir, PendingFile* file);
+  // Bytes still free on the file system of dosDir (Dos::FreeSpaceOf), the
+  // directory resolved once per run.
+  Status FreeSpaceOf(const std::string& dosDir, uint64_t* bytes);
   // Takes the completed temporary file tempName of dosDir (see
   // PendingFile::Complete), to be given the reserved `name` at the commit,
   // as a file of the message in hand.
@@ -103,6 +110,24 @@ class RunCommit {
     bool disposed = false;
   };
 
+  // A directory files of this run are made in, resolved at its first use
+  // and kept for the run: the run's files are then named by joining its
+  // host path and their names.
+  struct Directory {
+    std::string dosDir;    // as the callers name it, with its final backslash
+    std::string upperDir;  // dosDir upper case, as reservations are kept
+    ResolvedDirectory resolved;
+  };
+
+  // The kept directory dosDir (with or without its final backslash); null
+  // when it was not resolved yet.
+  const Directory* Find(const std::string& dosDir) const;
+  // The directory dosDir, resolved now when it was not kept yet.
+  Status Resolve(const std::string& dosDir, const Directory** dir);
+  // The key of reserved_ for the file `name` of dosDir.
+  std::string ReservationOf(const std::string& dosDir, const std::string& name) const;
+  Status PublishFile(const Staged& file);
+  Status RemoveFile(const std::string& dosDir, const std::string& tempName);
   // One sync of each file system holding a file of the commit.
   Status SyncFileSystems();
   Status WriteJournal();
@@ -115,8 +140,9 @@ class RunCommit {
   std::vector<Staged> finished_;  // files of the messages dealt with
   std::vector<Append> appendsInHand_;
   std::vector<Append> appends_;
-  std::vector<Done> done_;          // the messages dealt with, in order
-  std::set<std::string> reserved_;  // dosDir + name of every staged file
+  std::vector<Done> done_;            // the messages dealt with, in order
+  std::set<std::string> reserved_;    // dosDir + name of every staged file
+  std::list<Directory> directories_;  // a list: what Resolve hands out stays put
   int64_t lastCommit_ = 0;
   bool journalWritten_ = false;  // the commit in hand is on disk: only forward from here
 };

@@ -200,7 +200,7 @@ class RunCycle {
     uint64_t need = setup_.minimumFree;
     if (need == 0) need = kFreeReserve + QueuedBytes(name);
     uint64_t free = 0;
-    ORVIK_RETURN_IF_ERROR(dos_.FreeSpaceOf(InDirectory(setup_), &free));
+    ORVIK_RETURN_IF_ERROR(commit_.FreeSpaceOf(InDirectory(setup_), &free));
     if (free >= need) return Status::Ok();
     return Status::Error(StatusCode::kNoSpace, InDirectory(setup_) + ": " + std::to_string(free) +
                                                    " bytes free, " + std::to_string(need) +

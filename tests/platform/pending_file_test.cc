@@ -89,6 +89,68 @@ TEST_F(PendingFileTest, PublishUniqueGivesAFreshName) {
   EXPECT_EQ(tree_.Read("f/IN/" + name), "content");
 }
 
+// A directory resolved once serves every file made in it, under the
+// directory's own spelling on the host, with the failures of a resolution
+// per file: a missing directory, a file where a directory should be.
+TEST_F(PendingFileTest, FilesOfAResolvedDirectory) {
+  tree_.Dir("f/Mixed/Sub");
+  tree_.File("f/Mixed/PLAIN", "x");
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "directories kept" : "nothing kept");
+    Dos dos(*fs_, drives_);
+    if (keep) dos.KeepDirectoryListings();
+    ResolvedDirectory dir;
+    EXPECT_EQ(ResolveDirectoryOf(dos, "F:\\MIXED\\NONE", &dir).code(), StatusCode::kNotFound);
+    EXPECT_EQ(ResolveDirectoryOf(dos, "F:\\MIXED\\PLAIN", &dir).code(), StatusCode::kNotFound);
+    ASSERT_TRUE(ResolveDirectoryOf(dos, "f:\\mixed\\sub\\", &dir).ok());
+    EXPECT_EQ(dir.dosPath, "F:\\MIXED\\SUB");
+    EXPECT_EQ(dir.dosPrefix, "F:\\MIXED\\SUB\\");
+    EXPECT_EQ(dir.hostDir, tree_.Path("f/Mixed/Sub"));
+
+    PendingFile file;
+    ASSERT_TRUE(file.Begin(dos, dir).ok());
+    ASSERT_TRUE(file.Write("answer").ok());
+    std::string tempName;
+    ASSERT_TRUE(file.Complete(&tempName).ok());
+    ASSERT_TRUE(PublishTemporary(dos, dir, tempName, "reply.1").ok());
+    EXPECT_EQ(tree_.Read("f/Mixed/Sub/REPLY.1"), "answer");
+    bool exists = false;
+    ASSERT_TRUE(dos.Lookup("F:\\MIXED\\SUB\\REPLY.1", &exists).ok());
+    EXPECT_TRUE(exists);
+
+    ASSERT_TRUE(file.Begin(dos, dir).ok());
+    ASSERT_TRUE(file.Complete(&tempName).ok());
+    EXPECT_EQ(PublishTemporary(dos, dir, tempName, "REPLY.1").code(), StatusCode::kExists);
+    EXPECT_EQ(PublishTemporary(dos, dir, "REPLY.1", "OTHER").code(), StatusCode::kInvalidArgument);
+    ASSERT_TRUE(RemoveTemporary(dos, dir, tempName).ok());
+    ASSERT_TRUE(RemoveTemporary(dos, dir, tempName).ok());  // gone already
+    EXPECT_EQ(tree_.List("f/Mixed/Sub"), std::vector<std::string>({"REPLY.1"}));
+    ASSERT_TRUE(dos.Delete("F:\\MIXED\\SUB\\REPLY.1").ok());
+  }
+}
+
+// The unique names for a resolved directory are eight characters of
+// 0-9A-Z, every character turning up in every place.
+TEST_F(PendingFileTest, UniqueNamesOfAResolvedDirectory) {
+  Dos dos(*fs_, drives_);
+  dos.KeepDirectoryListings();
+  ResolvedDirectory dir;
+  ASSERT_TRUE(ResolveDirectoryOf(dos, "F:\\IN", &dir).ok());
+  const std::string chars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::vector<std::string> seen(8);
+  for (int i = 0; i < 3000; ++i) {
+    std::string name;
+    ASSERT_TRUE(NewUniqueName(dos, dir, &name).ok());
+    ASSERT_EQ(name.size(), 8u);
+    for (size_t place = 0; place < name.size(); ++place) {
+      ASSERT_NE(chars.find(name[place]), std::string::npos) << name;
+      if (seen[place].find(name[place]) == std::string::npos) seen[place] += name[place];
+    }
+  }
+  for (const std::string& place : seen) EXPECT_EQ(place.size(), chars.size()) << place;
+  EXPECT_TRUE(tree_.List("f/IN").empty());  // nothing is made
+}
+
 // A failure injected into one step of writing and publishing reaches the
 // caller as an error value, and nothing is left in the directory.
 TEST_F(PendingFileTest, InjectedFailuresPublishNothing) {
