@@ -1,7 +1,8 @@
 #include "platform/crash_file_system.h"
 
-#include <filesystem>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orvik {
 
@@ -9,10 +10,32 @@ namespace {
 
 constexpr size_t kReadBlock = 64 * 1024;
 
-// One spelling per path, so that "a//b/" and "a/b" name the same entry.
+// One spelling per path, so that "a//b/", "a/./b" and "a/c/../b" name the
+// same entry as "a/b": what the path says, without asking the disk.
 std::string Normal(const std::string& path) {
-  std::string normal = std::filesystem::path(path).lexically_normal().string();
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::vector<std::string_view> parts;
+  for (size_t start = 0; start < path.size();) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part(path.data() + start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+        continue;
+      }
+      if (absolute) continue;  // above the root is the root
+    }
+    parts.push_back(part);
+  }
+  std::string normal = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) normal += '/';
+    normal += parts[i];
+  }
+  if (normal.empty() && !path.empty()) normal = ".";
   return normal;
 }
 

@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <string_view>
 
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
 
 namespace orvik {
+namespace {
+
+// What separates the words of a line of the record.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
 Status MessageInHand::Load(Dos& dos, const GatewaySetup& setup) {
   (void)record_.Close();
   dos_ = &dos;
@@ -28,17 +35,26 @@ Status MessageInHand::Load(Dos& dos, const GatewaySetup& setup) {
   } while (got > 0 && text.size() < 64 * 1024);  // a sane record is a few lines
   ORVIK_RETURN_IF_ERROR(file.Close());
 
-  std::istringstream lines(text);
-  std::string line;
+  // A line per message: its name and its count of deaths, each a word
+  // between blanks.
   size_t lineCount = 0;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    Entry entry;
-    std::string deaths;
-    words >> entry.name >> deaths;
-    entry.name = UpperCase(entry.name);
-    entry.deaths = std::atoi(deaths.c_str());
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
     ++lineCount;
+    std::string_view words[2];
+    size_t at = 0;
+    for (std::string_view& word : words) {
+      while (at < line.size() && IsBlank(line[at])) ++at;
+      const size_t first = at;
+      while (at < line.size() && !IsBlank(line[at])) ++at;
+      word = line.substr(first, at - first);
+    }
+    Entry entry;
+    entry.name = UpperCase(words[0]);
+    entry.deaths = std::atoi(std::string(words[1]).c_str());
     if (!IsValidDosName(entry.name) || entry.deaths <= 0) continue;
     if (!dos.Exists(QueueFile(setup, entry.name))) continue;
     entries_.push_back(std::move(entry));
