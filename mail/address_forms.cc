@@ -6,6 +6,7 @@
 // from that brace on, is the extended part.
 #include "mail/address_forms.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/extract_between.h"
@@ -40,22 +41,75 @@ std::string UserOf(const std::string& s, bool withApplication) {
   return withApplication ? user + "." + application : user;
 }
 
+// TrimBlanksAndNuls without a copy.
+std::string_view WithoutBlanksAndNuls(std::string_view text) {
+  const size_t begin = text.find_first_not_of(std::string_view(" \0", 2));
+  if (begin == kNone) return {};
+  return text.substr(begin, text.find_last_not_of(std::string_view(" \0", 2)) + 1 - begin);
+}
+
+// ExtractBetween(s, keyword, terminator) for one-character keyword and
+// terminator, where the terminator counts as written once more after the
+// end of s: the value after the first keyword up to the next terminator.
+std::string_view ValueBetween(std::string_view s, char keyword, char terminator) {
+  const size_t keywordAt = s.find(keyword);
+  if (keywordAt == kNone) return {};
+  const size_t valueAt = keywordAt + 1;
+  const size_t terminatorAt = std::min(s.find(terminator, valueAt), s.size());
+  return WithoutBlanksAndNuls(s.substr(valueAt, terminatorAt - valueAt));
+}
+
 }  // namespace
 
+// Built as the step-by-step form below would build it ("*" + address, the
+// extended part taken out, the comment cut; UserOf, then the host), with
+// each step a look at the one text instead of a new string.
 std::string WrittenForm(std::string_view address) {
-  std::string s = "*" + std::string(address);
-  std::string extended;
-  size_t begin = kNone;
-  size_t end = kNone;
-  FindExtendedPart(s, &begin, &end);
-  if (begin != kNone) {
-    extended = Trim(s.substr(begin, end - begin));
-    s.erase(begin, end - begin);
+  std::string s;
+  s.reserve(address.size() + 1);
+  s += '*';
+  std::string_view extended;
+  std::string_view rest = address;
+  const size_t open = address.find('{');
+  const bool braced = open != kNone;
+  if (braced) {
+    const size_t close = address.rfind('}');
+    const size_t end = (close != kNone && close > open) ? close + 1 : address.size();
+    extended = address.substr(open, end - open);
+    const size_t first = extended.find_first_not_of(' ');
+    extended = first == kNone ? std::string_view()
+                              : extended.substr(first, extended.find_last_not_of(' ') + 1 - first);
+    s.append(address.substr(0, open));
+    rest = address.substr(end);
   }
+  s.append(rest);
   CutBeforeComment(&s);
-  std::string user = UserOf(s, true);
-  if (begin == kNone) return user + " @ " + ExtractBetween(s + "^", "@", "^");
-  return user + " @ " + ExtractBetween(s + "{", "@", "{") + " " + extended;
+
+  // UserOf(s, true): the application part is what stands between the first
+  // "." and the next "@".
+  std::string_view user;
+  std::string_view application;
+  const size_t dot = s.find('.');
+  if (dot != kNone) {
+    const size_t at = s.find('@', dot + 1);
+    if (at != kNone)
+      application = WithoutBlanksAndNuls(std::string_view(s).substr(dot + 1, at - dot - 1));
+  }
+  if (application.empty()) {
+    const size_t at = s.find('@', 1);
+    if (at != kNone) user = WithoutBlanksAndNuls(std::string_view(s).substr(1, at - 1));
+  } else {
+    user = WithoutBlanksAndNuls(std::string_view(s).substr(1, dot - 1));
+  }
+  const std::string_view host = ValueBetween(s, '@', braced ? '{' : '^');
+
+  std::string written;
+  written.reserve(user.size() + application.size() + host.size() + extended.size() + 5);
+  written.append(user);
+  if (!application.empty()) written.append(".").append(application);
+  written.append(" @ ").append(host);
+  if (braced) written.append(" ").append(extended);
+  return written;
 }
 
 std::string UserAndHostForm(std::string_view address) {

@@ -1,5 +1,8 @@
 #include "gateway/core/templates.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/dates.h"
 #include "common/text.h"
 #include "common/text_line_reader.h"
@@ -8,6 +11,7 @@
 #include "gateway/core/status_screen.h"
 #include "gateway/core/template_cache.h"
 #include "mail/address_forms.h"
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 
 namespace orvik {
@@ -111,25 +115,58 @@ Status WriteCarriedHeaderLines(const InboundMessage& message, Answer& answer) {
   return answer.WriteLine("");
 }
 
+namespace {
+
+// FindIgnoreCase, for a placeholder: one that opens with a character that
+// has no other case ('%' in every table entry) is looked for from one such
+// character to the next.
+size_t FindPlaceholder(std::string_view line, std::string_view placeholder) {
+  const char first = placeholder[0];
+  if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
+    return FindIgnoreCase(line, placeholder);
+  }
+  for (size_t at = line.find(first); at != std::string_view::npos; at = line.find(first, at + 1)) {
+    if (EqualsIgnoreCase(line.substr(at, placeholder.size()), placeholder)) return at;
+  }
+  return std::string_view::npos;
+}
+
+// ReplaceFirst on the line in place, so that a line with many placeholders
+// is not copied once for each.
+void ReplaceFirstIn(std::string* line, std::string_view placeholder, std::string_view value) {
+  if (placeholder.empty() || IsBlank(value)) return;
+  const size_t position = FindPlaceholder(*line, placeholder);
+  if (position == std::string::npos) return;
+  // Found without regard to case, the placeholder is written in capitals
+  // there exactly when no lower-case letter is in it.
+  const auto written = std::string_view(*line).substr(position, placeholder.size());
+  const bool capitals =
+      std::none_of(written.begin(), written.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  line->replace(position, placeholder.size(), value);
+  if (capitals) {
+    for (size_t i = position; i < position + value.size(); ++i) (*line)[i] = AsciiUpper((*line)[i]);
+  }
+}
+
+void SubstitutePlaceholdersIn(std::string* line, const PlaceholderValues& values) {
+  // Most lines hold no placeholder at all.
+  if (line->find('%') == std::string::npos) return;
+  for (const Placeholder& placeholder : values) {
+    ReplaceFirstIn(line, placeholder.name, placeholder.value);
+  }
+}
+
+}  // namespace
+
 std::string ReplaceFirst(std::string_view line, std::string_view placeholder,
                          std::string_view value) {
-  const size_t position = FindIgnoreCase(line, placeholder);
-  if (position == std::string::npos || placeholder.empty()) return std::string(line);
-  if (IsBlank(value)) return std::string(line);
-  const std::string upperPlaceholder = UpperCase(placeholder);
-  const bool capitals = line.substr(position, placeholder.size()) == upperPlaceholder;
-  std::string result(line.substr(0, position));
-  result += capitals ? UpperCase(value) : std::string(value);
-  result += line.substr(position + placeholder.size());
+  std::string result(line);
+  ReplaceFirstIn(&result, placeholder, value);
   return result;
 }
 
 std::string SubstitutePlaceholders(std::string line, const PlaceholderValues& values) {
-  // Most lines hold no placeholder at all.
-  if (line.find('%') == std::string::npos) return line;
-  for (const Placeholder& placeholder : values) {
-    line = ReplaceFirst(line, placeholder.name, placeholder.value);
-  }
+  SubstitutePlaceholdersIn(&line, values);
   return line;
 }
 
@@ -189,7 +226,8 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
     ORVIK_RETURN_IF_ERROR(reader.ReadLine(&line, &end));
     if (end) break;
     if (IsBlank(line) || IsCommentLine(line)) continue;
-    subjectLine = SubstitutePlaceholders(line, placeholders);
+    SubstitutePlaceholdersIn(&line, placeholders);
+    subjectLine = std::move(line);
     break;
   }
 
@@ -229,7 +267,8 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
     ORVIK_RETURN_IF_ERROR(reader.ReadLine(&line, &end));
     if (end) break;
     if (IsCommentLine(line)) continue;
-    ORVIK_RETURN_IF_ERROR(answer.WriteLine(SubstitutePlaceholders(line, placeholders)));
+    SubstitutePlaceholdersIn(&line, placeholders);
+    ORVIK_RETURN_IF_ERROR(answer.WriteLine(line));
   }
   return reader.Close();
 }
