@@ -1,5 +1,6 @@
-// The forms are built step by step from ExtractBetween, as the gateway has
-// always built them, so that addresses compare equal exactly when they did.
+// The forms are built step by step with ExtractBetween's rules, as the
+// gateway has always built them, so that addresses compare equal exactly
+// when they did.
 // "*" marks the start of the text and "{" or "^" its end for the searches.
 //
 // An opening brace without a closing brace after it: the rest of the text,
@@ -32,41 +33,62 @@ void CutBeforeComment(std::string* s) {
   if (open != kNone) s->resize(open);
 }
 
-// The user part of s ("*" + address, comment cut), with or without its
-// application part; blanks around the dot disappear.
-std::string UserOf(const std::string& s, bool withApplication) {
-  std::string application = ExtractBetween(s, ".", "@");
-  if (application.empty()) return ExtractBetween(s, "*", "@");
-  std::string user = ExtractBetween(s, "*", ".");
-  return withApplication ? user + "." + application : user;
-}
+bool IsBlankOrNul(char c) { return c == ' ' || c == '\0'; }
 
 // TrimBlanksAndNuls without a copy.
 std::string_view WithoutBlanksAndNuls(std::string_view text) {
-  const size_t begin = text.find_first_not_of(std::string_view(" \0", 2));
-  if (begin == kNone) return {};
-  return text.substr(begin, text.find_last_not_of(std::string_view(" \0", 2)) + 1 - begin);
+  while (!text.empty() && IsBlankOrNul(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankOrNul(text.back())) text.remove_suffix(1);
+  return text;
 }
 
-// ExtractBetween(s, keyword, terminator) for one-character keyword and
-// terminator, where the terminator counts as written once more after the
-// end of s: the value after the first keyword up to the next terminator.
-std::string_view ValueBetween(std::string_view s, char keyword, char terminator) {
+// ExtractBetween for a one-character keyword and terminator, as a view into s.
+std::string_view Between(std::string_view s, char keyword, char terminator) {
   const size_t keywordAt = s.find(keyword);
   if (keywordAt == kNone) return {};
-  const size_t valueAt = keywordAt + 1;
-  const size_t terminatorAt = std::min(s.find(terminator, valueAt), s.size());
-  return WithoutBlanksAndNuls(s.substr(valueAt, terminatorAt - valueAt));
+  const size_t terminatorAt = s.find(terminator, keywordAt + 1);
+  if (terminatorAt == kNone) return {};
+  return WithoutBlanksAndNuls(s.substr(keywordAt + 1, terminatorAt - keywordAt - 1));
+}
+
+// The user part of s ("*" + address, comment cut) and its application part
+// (empty when it has none); blanks around the dot disappear.
+struct UserParts {
+  std::string_view user;
+  std::string_view application;
+};
+
+UserParts UserPartsOf(std::string_view s) {
+  const std::string_view application = Between(s, '.', '@');
+  if (application.empty()) return {Between(s, '*', '@'), {}};
+  return {Between(s, '*', '.'), application};
+}
+
+// user [+ "." + application] + " @ " + host, in one allocation.
+std::string JoinUserAndHost(const UserParts& parts, bool withApplication, std::string_view host,
+                            size_t more) {
+  std::string form;
+  form.reserve(parts.user.size() + parts.application.size() + host.size() + more + 4);
+  form.append(parts.user);
+  if (withApplication && !parts.application.empty()) form.append(".").append(parts.application);
+  form.append(" @ ").append(host);
+  return form;
+}
+
+std::string UserOf(const std::string& s, bool withApplication) {
+  const UserParts parts = UserPartsOf(s);
+  std::string user(parts.user);
+  if (withApplication && !parts.application.empty()) user.append(".").append(parts.application);
+  return user;
 }
 
 }  // namespace
 
-// Built as the step-by-step form below would build it ("*" + address, the
-// extended part taken out, the comment cut; UserOf, then the host), with
-// each step a look at the one text instead of a new string.
+// Each form below is built on one text, looked at in place: "*" + address,
+// the parts cut away, and the terminator the host search needs.
 std::string WrittenForm(std::string_view address) {
   std::string s;
-  s.reserve(address.size() + 1);
+  s.reserve(address.size() + 2);
   s += '*';
   std::string_view extended;
   std::string_view rest = address;
@@ -84,45 +106,26 @@ std::string WrittenForm(std::string_view address) {
   }
   s.append(rest);
   CutBeforeComment(&s);
+  const char hostEnd = braced ? '{' : '^';
+  s += hostEnd;
 
-  // UserOf(s, true): the application part is what stands between the first
-  // "." and the next "@".
-  std::string_view user;
-  std::string_view application;
-  const size_t dot = s.find('.');
-  if (dot != kNone) {
-    const size_t at = s.find('@', dot + 1);
-    if (at != kNone)
-      application = WithoutBlanksAndNuls(std::string_view(s).substr(dot + 1, at - dot - 1));
-  }
-  if (application.empty()) {
-    const size_t at = s.find('@', 1);
-    if (at != kNone) user = WithoutBlanksAndNuls(std::string_view(s).substr(1, at - 1));
-  } else {
-    user = WithoutBlanksAndNuls(std::string_view(s).substr(1, dot - 1));
-  }
-  const std::string_view host = ValueBetween(s, '@', braced ? '{' : '^');
-
-  std::string written;
-  written.reserve(user.size() + application.size() + host.size() + extended.size() + 5);
-  written.append(user);
-  if (!application.empty()) written.append(".").append(application);
-  written.append(" @ ").append(host);
+  std::string written =
+      JoinUserAndHost(UserPartsOf(s), true, Between(s, '@', hostEnd), extended.size() + 1);
   if (braced) written.append(" ").append(extended);
   return written;
 }
 
 std::string UserAndHostForm(std::string_view address) {
-  std::string s = "*" + std::string(address) + "^";
+  std::string s;
+  s.reserve(address.size() + 3);
+  s.append("*").append(address).append("^");
   CutBeforeComment(&s);
-  std::string user = UserOf(s, false);
-  s += "^";
+  s += '^';
   // Any brace after the host starts the extended part; the host ends there.
   // (Testing for text after the brace instead would keep the brace of an
   // unclosed empty group in the host.)
-  std::string host =
-      s.find('{') != kNone ? ExtractBetween(s, "@", "{") : ExtractBetween(s, "@", "^");
-  return user + " @ " + host;
+  const std::string_view host = Between(s, '@', s.find('{') != kNone ? '{' : '^');
+  return JoinUserAndHost(UserPartsOf(s), false, host, 0);
 }
 
 std::string ComparisonForm(std::string_view address) {

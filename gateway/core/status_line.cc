@@ -22,8 +22,7 @@ constexpr uint8_t kStatusLineAttribute = 0x70;  // 0 on 7 in both palettes
 
 // The line as the status row shows it: two blanks, the text without its
 // leading blanks, padded or cut to the row's width.
-void WriteStatusLine(Gateway& gateway, std::string_view text) {
-  Screen* screen = GatewayScreen(gateway);
+void WriteStatusLine(Screen* screen, std::string_view text) {
   if (screen == nullptr) return;
   const size_t firstShown = std::min(text.find_first_not_of(' '), text.size());
   std::string line = "  ";
@@ -63,7 +62,7 @@ void WaitForStep(Gateway& gateway) {
 // screen is given back and the run ends with the message left queued.
 Status TerminateByUser(Gateway& gateway, std::string_view maskedText) {
   constexpr std::string_view kLine = "  Terminated By User";
-  WriteStatusLine(gateway, kLine);
+  WriteStatusLine(GatewayScreen(gateway), kLine);
   WritePlainLine(gateway, kLine);
   if (gateway.setup.debug) {
     WriteDebugWindowLine(gateway, "Orvikon - Terminated By User");
@@ -90,7 +89,8 @@ Status ShowStatus(Gateway& gateway, std::string_view text) {
   KeyEvent key;
   if (PollKey(gateway, &key) && key.key == Key::kEscape) return TerminateByUser(gateway, masked);
 
-  WriteStatusLine(gateway, masked);
+  Screen* screen = GatewayScreen(gateway);
+  WriteStatusLine(screen, masked);
   WritePlainLine(gateway, masked);
   Status logged;
   if (gateway.setup.debug) {
@@ -99,9 +99,7 @@ Status ShowStatus(Gateway& gateway, std::string_view text) {
     logged = AppendDebugFileLine(gateway, debugLine);
     if (logged.ok() && gateway.setup.step) WaitForStep(gateway);
   }
-  if (Screen* screen = GatewayScreen(gateway); screen != nullptr) {
-    screen->currentAttribute = GatewayPalette(gateway).BoxText();
-  }
+  if (screen != nullptr) screen->currentAttribute = GatewayPalette(gateway).BoxText();
   ShowDrawing(gateway);
   return logged;
 }

@@ -131,28 +131,77 @@ size_t FindPlaceholder(std::string_view line, std::string_view placeholder) {
   return std::string_view::npos;
 }
 
-// ReplaceFirst on the line in place, so that a line with many placeholders
-// is not copied once for each.
-void ReplaceFirstIn(std::string* line, std::string_view placeholder, std::string_view value) {
-  if (placeholder.empty() || IsBlank(value)) return;
-  const size_t position = FindPlaceholder(*line, placeholder);
-  if (position == std::string::npos) return;
+// The placeholder at `position` in *line replaced by the value: in capitals
+// when the placeholder is written in capitals there.
+void ReplaceAt(std::string* line, size_t position, size_t length, std::string_view value) {
   // Found without regard to case, the placeholder is written in capitals
   // there exactly when no lower-case letter is in it.
-  const auto written = std::string_view(*line).substr(position, placeholder.size());
+  const auto written = std::string_view(*line).substr(position, length);
   const bool capitals =
       std::none_of(written.begin(), written.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-  line->replace(position, placeholder.size(), value);
+  line->replace(position, length, value);
   if (capitals) {
     for (size_t i = position; i < position + value.size(); ++i) (*line)[i] = AsciiUpper((*line)[i]);
   }
 }
 
+// ReplaceFirst on the line in place.
+void ReplaceFirstIn(std::string* line, std::string_view placeholder, std::string_view value) {
+  if (placeholder.empty() || IsBlank(value)) return;
+  const size_t position = FindPlaceholder(*line, placeholder);
+  if (position != std::string::npos) ReplaceAt(line, position, placeholder.size(), value);
+}
+
+// The '%' characters of a line, where every table placeholder ("%name%")
+// must start. Gathered once for all the placeholders looked for until a
+// replacement changes the line, instead of a search of the line for each.
+class PercentSigns {
+ public:
+  explicit PercentSigns(std::string_view line) { Gather(line); }
+
+  void Gather(std::string_view line) {
+    count_ = 0;
+    size_t at = line.find('%');
+    for (; at != std::string_view::npos && count_ < kKept; at = line.find('%', at + 1)) {
+      signs_[count_++] = at;
+    }
+    complete_ = at == std::string_view::npos;
+  }
+
+  // What FindPlaceholder finds.
+  size_t Find(std::string_view line, std::string_view placeholder) const {
+    if (placeholder.size() < 2 || placeholder[0] != '%' || !complete_) {
+      return FindPlaceholder(line, placeholder);
+    }
+    const char second = AsciiUpper(placeholder[1]);
+    for (size_t i = 0; i < count_; ++i) {
+      const size_t at = signs_[i];
+      // Most placeholders differ from the text after a '%' at once.
+      if (at + placeholder.size() > line.size()) break;
+      if (AsciiUpper(line[at + 1]) != second) continue;
+      if (EqualsIgnoreCase(line.substr(at, placeholder.size()), placeholder)) return at;
+    }
+    return std::string_view::npos;
+  }
+
+ private:
+  // A line with more is searched placeholder by placeholder.
+  static constexpr size_t kKept = 16;
+  std::array<size_t, kKept> signs_;
+  size_t count_ = 0;
+  bool complete_ = false;
+};
+
 void SubstitutePlaceholdersIn(std::string* line, const PlaceholderValues& values) {
   // Most lines hold no placeholder at all.
   if (line->find('%') == std::string::npos) return;
+  PercentSigns signs(*line);
   for (const Placeholder& placeholder : values) {
-    ReplaceFirstIn(line, placeholder.name, placeholder.value);
+    if (placeholder.name.empty() || IsBlank(placeholder.value)) continue;
+    const size_t position = signs.Find(*line, placeholder.name);
+    if (position == std::string::npos) continue;
+    ReplaceAt(line, position, placeholder.name.size(), placeholder.value);
+    signs.Gather(*line);
   }
 }
 
@@ -177,6 +226,10 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
   const std::string& originator =
       message.savedReplyAddress.empty() ? message.replyAddress : message.savedReplyAddress;
   const DateTime now = gateway.platform.clock->Now();
+  // Without a saved reply address the originator is the sender himself.
+  const std::string from = WrittenForm(message.replyAddress);
+  const std::string originatorForm =
+      &originator == &message.replyAddress ? from : WrittenForm(originator);
   return PlaceholderValues{{
       {"%keyword%", values.option},
       {"%version%", setup.version},
@@ -188,9 +241,9 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
       {"%mailserv%", setup.hostName},
       {"%admin%", AdministratorAddress(setup)},
       {"%listdesc%", values.listDescription},
-      {"%from%", WrittenForm(message.replyAddress)},
+      {"%from%", from},
       {"%listadmin%", values.listAdmin},
-      {"%orgby%", WrittenForm(originator)},
+      {"%orgby%", originatorForm},
       {"%status%", values.status},
       {"%action%", values.action},
       {"%msgfile%", UpperCase(templateName)},
