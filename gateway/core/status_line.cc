@@ -2,7 +2,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/text.h"
 #include "gateway/core/debug_log.h"
 #include "gateway/core/password_mask.h"
 #include "gateway/core/screen_access.h"

@@ -1,6 +1,7 @@
 #include "gateway/core/templates.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "common/dates.h"
@@ -117,20 +118,6 @@ Status WriteCarriedHeaderLines(const InboundMessage& message, Answer& answer) {
 
 namespace {
 
-// FindIgnoreCase, for a placeholder: one that opens with a character that
-// has no other case ('%' in every table entry) is looked for from one such
-// character to the next.
-size_t FindPlaceholder(std::string_view line, std::string_view placeholder) {
-  const char first = placeholder[0];
-  if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
-    return FindIgnoreCase(line, placeholder);
-  }
-  for (size_t at = line.find(first); at != std::string_view::npos; at = line.find(first, at + 1)) {
-    if (EqualsIgnoreCase(line.substr(at, placeholder.size()), placeholder)) return at;
-  }
-  return std::string_view::npos;
-}
-
 // The placeholder at `position` in *line replaced by the value: in capitals
 // when the placeholder is written in capitals there.
 void ReplaceAt(std::string* line, size_t position, size_t length, std::string_view value) {
@@ -143,13 +130,6 @@ void ReplaceAt(std::string* line, size_t position, size_t length, std::string_vi
   if (capitals) {
     for (size_t i = position; i < position + value.size(); ++i) (*line)[i] = AsciiUpper((*line)[i]);
   }
-}
-
-// ReplaceFirst on the line in place.
-void ReplaceFirstIn(std::string* line, std::string_view placeholder, std::string_view value) {
-  if (placeholder.empty() || IsBlank(value)) return;
-  const size_t position = FindPlaceholder(*line, placeholder);
-  if (position != std::string::npos) ReplaceAt(line, position, placeholder.size(), value);
 }
 
 // The '%' characters of a line, where every table placeholder ("%name%")
@@ -168,10 +148,10 @@ class PercentSigns {
     complete_ = at == std::string_view::npos;
   }
 
-  // What FindPlaceholder finds.
+  // What FindIgnoreCase finds.
   size_t Find(std::string_view line, std::string_view placeholder) const {
     if (placeholder.size() < 2 || placeholder[0] != '%' || !complete_) {
-      return FindPlaceholder(line, placeholder);
+      return FindIgnoreCase(line, placeholder);
     }
     const char second = AsciiUpper(placeholder[1]);
     for (size_t i = 0; i < count_; ++i) {
@@ -210,7 +190,9 @@ void SubstitutePlaceholdersIn(std::string* line, const PlaceholderValues& values
 std::string ReplaceFirst(std::string_view line, std::string_view placeholder,
                          std::string_view value) {
   std::string result(line);
-  ReplaceFirstIn(&result, placeholder, value);
+  if (placeholder.empty() || IsBlank(value)) return result;
+  const size_t position = FindIgnoreCase(result, placeholder);
+  if (position != std::string::npos) ReplaceAt(&result, position, placeholder.size(), value);
   return result;
 }
 
