@@ -1,11 +1,13 @@
-// The forms are built step by step from ExtractBetween, as the gateway has
-// always built them, so that addresses compare equal exactly when they did.
+// The forms are built step by step with ExtractBetween's rules, as the
+// gateway has always built them, so that addresses compare equal exactly
+// when they did.
 // "*" marks the start of the text and "{" or "^" its end for the searches.
 //
 // An opening brace without a closing brace after it: the rest of the text,
 // from that brace on, is the extended part.
 #include "mail/address_forms.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/extract_between.h"
@@ -31,44 +33,99 @@ void CutBeforeComment(std::string* s) {
   if (open != kNone) s->resize(open);
 }
 
-// The user part of s ("*" + address, comment cut), with or without its
-// application part; blanks around the dot disappear.
+bool IsBlankOrNul(char c) { return c == ' ' || c == '\0'; }
+
+// TrimBlanksAndNuls without a copy.
+std::string_view WithoutBlanksAndNuls(std::string_view text) {
+  while (!text.empty() && IsBlankOrNul(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankOrNul(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// ExtractBetween for a one-character keyword and terminator, as a view into s.
+std::string_view Between(std::string_view s, char keyword, char terminator) {
+  const size_t keywordAt = s.find(keyword);
+  if (keywordAt == kNone) return {};
+  const size_t terminatorAt = s.find(terminator, keywordAt + 1);
+  if (terminatorAt == kNone) return {};
+  return WithoutBlanksAndNuls(s.substr(keywordAt + 1, terminatorAt - keywordAt - 1));
+}
+
+// The user part of s ("*" + address, comment cut) and its application part
+// (empty when it has none); blanks around the dot disappear.
+struct UserParts {
+  std::string_view user;
+  std::string_view application;
+};
+
+UserParts UserPartsOf(std::string_view s) {
+  const std::string_view application = Between(s, '.', '@');
+  if (application.empty()) return {Between(s, '*', '@'), {}};
+  return {Between(s, '*', '.'), application};
+}
+
+// user [+ "." + application] + " @ " + host, in one allocation.
+std::string JoinUserAndHost(const UserParts& parts, bool withApplication, std::string_view host,
+                            size_t more) {
+  std::string form;
+  form.reserve(parts.user.size() + parts.application.size() + host.size() + more + 4);
+  form.append(parts.user);
+  if (withApplication && !parts.application.empty()) form.append(".").append(parts.application);
+  form.append(" @ ").append(host);
+  return form;
+}
+
 std::string UserOf(const std::string& s, bool withApplication) {
-  std::string application = ExtractBetween(s, ".", "@");
-  if (application.empty()) return ExtractBetween(s, "*", "@");
-  std::string user = ExtractBetween(s, "*", ".");
-  return withApplication ? user + "." + application : user;
+  const UserParts parts = UserPartsOf(s);
+  std::string user(parts.user);
+  if (withApplication && !parts.application.empty()) user.append(".").append(parts.application);
+  return user;
 }
 
 }  // namespace
 
+// Each form below is built on one text, looked at in place: "*" + address,
+// the parts cut away, and the terminator the host search needs.
 std::string WrittenForm(std::string_view address) {
-  std::string s = "*" + std::string(address);
-  std::string extended;
-  size_t begin = kNone;
-  size_t end = kNone;
-  FindExtendedPart(s, &begin, &end);
-  if (begin != kNone) {
-    extended = Trim(s.substr(begin, end - begin));
-    s.erase(begin, end - begin);
+  std::string s;
+  s.reserve(address.size() + 2);
+  s += '*';
+  std::string_view extended;
+  std::string_view rest = address;
+  const size_t open = address.find('{');
+  const bool braced = open != kNone;
+  if (braced) {
+    const size_t close = address.rfind('}');
+    const size_t end = (close != kNone && close > open) ? close + 1 : address.size();
+    extended = address.substr(open, end - open);
+    const size_t first = extended.find_first_not_of(' ');
+    extended = first == kNone ? std::string_view()
+                              : extended.substr(first, extended.find_last_not_of(' ') + 1 - first);
+    s.append(address.substr(0, open));
+    rest = address.substr(end);
   }
+  s.append(rest);
   CutBeforeComment(&s);
-  std::string user = UserOf(s, true);
-  if (begin == kNone) return user + " @ " + ExtractBetween(s + "^", "@", "^");
-  return user + " @ " + ExtractBetween(s + "{", "@", "{") + " " + extended;
+  const char hostEnd = braced ? '{' : '^';
+  s += hostEnd;
+
+  std::string written =
+      JoinUserAndHost(UserPartsOf(s), true, Between(s, '@', hostEnd), extended.size() + 1);
+  if (braced) written.append(" ").append(extended);
+  return written;
 }
 
 std::string UserAndHostForm(std::string_view address) {
-  std::string s = "*" + std::string(address) + "^";
+  std::string s;
+  s.reserve(address.size() + 3);
+  s.append("*").append(address).append("^");
   CutBeforeComment(&s);
-  std::string user = UserOf(s, false);
-  s += "^";
+  s += '^';
   // Any brace after the host starts the extended part; the host ends there.
   // (Testing for text after the brace instead would keep the brace of an
   // unclosed empty group in the host.)
-  std::string host =
-      s.find('{') != kNone ? ExtractBetween(s, "@", "{") : ExtractBetween(s, "@", "^");
-  return user + " @ " + host;
+  const std::string_view host = Between(s, '@', s.find('{') != kNone ? '{' : '^');
+  return JoinUserAndHost(UserPartsOf(s), false, host, 0);
 }
 
 std::string ComparisonForm(std::string_view address) {

@@ -25,33 +25,46 @@ Status WriteLogEntry(Gateway& gateway, DosFile* log) {
     return Status::Invalid(std::string(kActivityLogFile) + ": no DOS layer");
   const GatewaySetup& setup = gateway.setup;
   const InboundMessage& message = gateway.message;
-  const std::string path = PublicFile(setup, kActivityLogFile);
   // An entry is written a line at a time by the steps of its request, and
   // goes to the file whole.
   if (gateway.activityLog != nullptr) {
     DosFile& runLog = gateway.activityLog->file();
-    if (!runLog.isOpen()) ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, &runLog));
+    if (!runLog.isOpen()) {
+      ORVIK_RETURN_IF_ERROR(
+          gateway.platform.dos->OpenAppend(PublicFile(setup, kActivityLogFile), &runLog));
+    }
     log->ShareGathered(runLog);
   } else {
-    ORVIK_RETURN_IF_ERROR(gateway.platform.dos->OpenAppend(path, log));
+    ORVIK_RETURN_IF_ERROR(
+        gateway.platform.dos->OpenAppend(PublicFile(setup, kActivityLogFile), log));
     log->GatherWrites();
   }
 
   DateTime now;
   if (gateway.platform.clock != nullptr) now = gateway.platform.clock->Now();
-  const std::string sendTo =
-      message.toList ? gateway.display.listDescription + " (" + gateway.display.listName + ")"
-                     : message.replyAddress;
-  const std::string lines[] = {
-      std::string(73, '-'),
-      "   Date & Time: " + FormatDate(now) + " at " + FormatTime(now),
-      "  Message From: " + message.senderDisplay,
-      "       Send To: " + sendTo,
-      // A direct request carries the access password in its subject.
-      "   Msg Subject: " + MaskPassword(setup, message.request),
-  };
+  // The five lines are gathered into one text, most entries in one allocation.
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  text.reserve(256);
+  text.append(73, '-');
+  text += "\r\n   Date & Time: ";
+  text += FormatDate(now);
+  text += " at ";
+  text += FormatTime(now);
+  text += "\r\n  Message From: ";
+  text += message.senderDisplay;
+  text += "\r\n       Send To: ";
+  if (message.toList) {
+    text += gateway.display.listDescription;
+    text += " (";
+    text += gateway.display.listName;
+    text += ")";
+  } else {
+    text += message.replyAddress;
+  }
+  text += "\r\n   Msg Subject: ";
+  // A direct request carries the access password in its subject.
+  AppendMasked(setup, message.request, &text);
+  text += "\r\n";
   Status written = log->Write(text);
   if (!written.ok()) (void)log->Close();
   return written;

@@ -49,8 +49,10 @@ Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in
 
   Status shown = ShowStatus(gateway, "    COPY To  : " + name);
   if (shown.ok()) {
-    shown = ShowStatus(
-        gateway, "  Copied Attachment " + std::string(" ") + std::to_string(count) + " Bytes");
+    std::string copied = "  Copied Attachment  ";
+    copied += std::to_string(count);
+    copied += " Bytes";
+    shown = ShowStatus(gateway, copied);
   }
   if (!shown.ok() && answer == nullptr) gateway.commit->Unstage(targetDir, name);
   return shown;
@@ -63,15 +65,15 @@ Answer::~Answer() { Abandon(); }
 // Every answer leaves the gateway as mail: whatever a request, a report or
 // an imported text holds, the access password never goes out in it. The
 // text is gathered and written in large pieces.
-Status Answer::Write(const std::string& text) {
+Status Answer::Write(std::string_view text) {
   if (!file_.active()) return NotOpen();
-  pending_ += MaskPassword(gateway_->setup, text);
+  AppendMasked(gateway_->setup, text, &pending_);
   return pending_.size() < kCopyBlock ? Status::Ok() : Flush();
 }
 
-Status Answer::WriteLine(const std::string& text) {
+Status Answer::WriteLine(std::string_view text) {
   if (!file_.active()) return NotOpen();
-  pending_ += MaskPassword(gateway_->setup, text);
+  AppendMasked(gateway_->setup, text, &pending_);
   pending_ += "\r\n";
   return pending_.size() < kCopyBlock ? Status::Ok() : Flush();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,8 @@ class Answer {
   Answer& operator=(const Answer&) = delete;
   ~Answer();  // abandons an answer that was not closed
 
-  Status Write(const std::string& text);
-  Status WriteLine(const std::string& text);  // text + CR LF
+  Status Write(std::string_view text);
+  Status WriteLine(std::string_view text);  // text + CR LF
   // Records an attachment copy (name in dosDir, IPARCEL) made for this
   // answer; it is dropped again when the answer is abandoned.
   void NoteAttachment(const std::string& dosDir, const std::string& name);

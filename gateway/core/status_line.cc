@@ -1,6 +1,7 @@
+#include <algorithm>
 #include <string>
+#include <string_view>
 
-#include "common/text.h"
 #include "gateway/core/debug_log.h"
 #include "gateway/core/password_mask.h"
 #include "gateway/core/screen_access.h"
@@ -18,18 +19,27 @@ constexpr int kStatusColumn = 2;
 constexpr size_t kStatusWidth = 78;
 constexpr uint8_t kStatusLineAttribute = 0x70;  // 0 on 7 in both palettes
 
-void WriteStatusLine(Gateway& gateway, const std::string& line) {
-  if (Screen* screen = GatewayScreen(gateway); screen != nullptr) {
-    screen->Write(kStatusRow, kStatusColumn, PadRight(line, kStatusWidth), kStatusLineAttribute);
-  }
+// The line as the status row shows it: two blanks, the text without its
+// leading blanks, padded or cut to the row's width.
+void WriteStatusLine(Screen* screen, std::string_view text) {
+  if (screen == nullptr) return;
+  const size_t firstShown = std::min(text.find_first_not_of(' '), text.size());
+  std::string line = "  ";
+  line.append(text.substr(firstShown));
+  line.resize(kStatusWidth, ' ');
+  screen->Write(kStatusRow, kStatusColumn, line, kStatusLineAttribute);
 }
 
 // Without a terminal nobody sees the screen: the line goes to standard output.
-void WritePlainLine(Gateway& gateway, const std::string& text) {
+void WritePlainLine(Gateway& gateway, std::string_view text) {
   Console* console = gateway.platform.console;
   StatusScreen* state = gateway.screen;
-  if (console == nullptr || !console->headless()) return;
-  if (state != nullptr && state->plainLine) state->plainLine(text);
+  if (console == nullptr || !console->headless() || state == nullptr) return;
+  if (state->plainLine) {
+    state->plainLine(std::string(text));
+  } else {
+    WritePlainLineToStandardOutput(text);
+  }
 }
 
 bool PollKey(Gateway& gateway, KeyEvent* event) {
@@ -49,14 +59,14 @@ void WaitForStep(Gateway& gateway) {
 
 // ESC: the text that was about to be shown still goes into LIBRARY.DBG, the
 // screen is given back and the run ends with the message left queued.
-Status TerminateByUser(Gateway& gateway, const std::string& maskedText) {
-  const std::string line = "  Terminated By User";
-  WriteStatusLine(gateway, line);
-  WritePlainLine(gateway, line);
+Status TerminateByUser(Gateway& gateway, std::string_view maskedText) {
+  constexpr std::string_view kLine = "  Terminated By User";
+  WriteStatusLine(GatewayScreen(gateway), kLine);
+  WritePlainLine(gateway, kLine);
   if (gateway.setup.debug) {
     WriteDebugWindowLine(gateway, "Orvikon - Terminated By User");
     // The run ends either way; a failing debug file cannot stop that.
-    (void)AppendDebugFileLine(gateway, maskedText);
+    (void)AppendDebugFileLine(gateway, std::string(maskedText));
     if (gateway.setup.step) WaitForStep(gateway);
   }
   RestoreScreen(gateway);
@@ -66,28 +76,29 @@ Status TerminateByUser(Gateway& gateway, const std::string& maskedText) {
 
 }  // namespace
 
-Status ShowStatus(Gateway& gateway, const std::string& text) {
+Status ShowStatus(Gateway& gateway, std::string_view text) {
   if (gateway.screen != nullptr && gateway.screen->terminated) {
     return Status::Error(StatusCode::kCancelled, "Terminated By User");
   }
   // A direct request's subject carries the access password.
-  const std::string masked = MaskPassword(gateway.setup, text);
+  std::string maskedStorage;
+  const std::string_view masked = MaskedView(gateway.setup, text, &maskedStorage);
   WriteTitleDateTime(gateway);
 
   KeyEvent key;
   if (PollKey(gateway, &key) && key.key == Key::kEscape) return TerminateByUser(gateway, masked);
 
-  WriteStatusLine(gateway, "  " + TrimLeft(masked));
+  Screen* screen = GatewayScreen(gateway);
+  WriteStatusLine(screen, masked);
   WritePlainLine(gateway, masked);
   Status logged;
   if (gateway.setup.debug) {
-    WriteDebugWindowLine(gateway, masked);
-    logged = AppendDebugFileLine(gateway, masked);
+    const std::string debugLine(masked);
+    WriteDebugWindowLine(gateway, debugLine);
+    logged = AppendDebugFileLine(gateway, debugLine);
     if (logged.ok() && gateway.setup.step) WaitForStep(gateway);
   }
-  if (Screen* screen = GatewayScreen(gateway); screen != nullptr) {
-    screen->currentAttribute = GatewayPalette(gateway).BoxText();
-  }
+  if (screen != nullptr) screen->currentAttribute = GatewayPalette(gateway).BoxText();
   ShowDrawing(gateway);
   return logged;
 }

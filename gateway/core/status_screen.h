@@ -9,7 +9,7 @@
 // NewStatusScreen; without one there is no debug window or debug file).
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "gateway/core/gateway.h"
 #include "platform/status.h"
@@ -28,7 +28,7 @@ void RefreshJobStatus(Gateway& gateway);
 // pressed: the caller unwinds and the run ends with the message left queued.
 // By then the screen is restored and LIBRARY.DBG closed; every later call
 // returns kCancelled at once and shows nothing.
-Status ShowStatus(Gateway& gateway, const std::string& text);
+Status ShowStatus(Gateway& gateway, std::string_view text);
 // Draws the debug box and opens LIBRARY.DBG (appending) with its header.
 Status OpenDebugWindow(Gateway& gateway);
 // Shows the cursor, colours 7 on 0, cursor to row 23 column 1; closes LIBRARY.DBG.

@@ -7,9 +7,8 @@
 #include "gateway/core/gateway.h"
 
 namespace orvik {
-namespace {
 
-void WriteToStandardOutput(const std::string& line) {
+void WritePlainLineToStandardOutput(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   // Written in large pieces, as a file or pipe takes them best; a terminal
@@ -18,11 +17,8 @@ void WriteToStandardOutput(const std::string& line) {
   if (terminal) std::fflush(stdout);
 }
 
-}  // namespace
-
 std::unique_ptr<StatusScreen> NewStatusScreen(Gateway& gateway) {
   auto state = std::make_unique<StatusScreen>();
-  state->plainLine = WriteToStandardOutput;
   gateway.screen = state.get();
   return state;
 }

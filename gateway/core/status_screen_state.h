@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/dos_files.h"
 #include "tui/palette.h"
@@ -24,9 +25,12 @@ class StatusScreen {
   // Set once ESC ended the run; every later status line is refused.
   bool terminated = false;
   // Receives each status line when the console is headless (one call per
-  // line, without a line end). Writes to standard output unless replaced.
+  // line, without a line end); while empty, the lines go to standard output.
   std::function<void(const std::string& line)> plainLine;
 };
+
+// Writes one plain status line (and its line end) on standard output.
+void WritePlainLineToStandardOutput(std::string_view line);
 
 // A status screen whose plain lines go to standard output; points
 // gateway.screen at it. The caller keeps it for the whole run.

@@ -1,5 +1,9 @@
 #include "gateway/core/templates.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "common/dates.h"
 #include "common/text.h"
 #include "common/text_line_reader.h"
@@ -8,6 +12,7 @@
 #include "gateway/core/status_screen.h"
 #include "gateway/core/template_cache.h"
 #include "mail/address_forms.h"
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 
 namespace orvik {
@@ -111,25 +116,88 @@ Status WriteCarriedHeaderLines(const InboundMessage& message, Answer& answer) {
   return answer.WriteLine("");
 }
 
+namespace {
+
+// The placeholder at `position` in *line replaced by the value: in capitals
+// when the placeholder is written in capitals there.
+void ReplaceAt(std::string* line, size_t position, size_t length, std::string_view value) {
+  // Found without regard to case, the placeholder is written in capitals
+  // there exactly when no lower-case letter is in it.
+  const auto written = std::string_view(*line).substr(position, length);
+  const bool capitals =
+      std::none_of(written.begin(), written.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  line->replace(position, length, value);
+  if (capitals) {
+    for (size_t i = position; i < position + value.size(); ++i) (*line)[i] = AsciiUpper((*line)[i]);
+  }
+}
+
+// The '%' characters of a line, where every table placeholder ("%name%")
+// must start. Gathered once for all the placeholders looked for until a
+// replacement changes the line, instead of a search of the line for each.
+class PercentSigns {
+ public:
+  explicit PercentSigns(std::string_view line) { Gather(line); }
+
+  void Gather(std::string_view line) {
+    count_ = 0;
+    size_t at = line.find('%');
+    for (; at != std::string_view::npos && count_ < kKept; at = line.find('%', at + 1)) {
+      signs_[count_++] = at;
+    }
+    complete_ = at == std::string_view::npos;
+  }
+
+  // What FindIgnoreCase finds.
+  size_t Find(std::string_view line, std::string_view placeholder) const {
+    if (placeholder.size() < 2 || placeholder[0] != '%' || !complete_) {
+      return FindIgnoreCase(line, placeholder);
+    }
+    const char second = AsciiUpper(placeholder[1]);
+    for (size_t i = 0; i < count_; ++i) {
+      const size_t at = signs_[i];
+      // Most placeholders differ from the text after a '%' at once.
+      if (at + placeholder.size() > line.size()) break;
+      if (AsciiUpper(line[at + 1]) != second) continue;
+      if (EqualsIgnoreCase(line.substr(at, placeholder.size()), placeholder)) return at;
+    }
+    return std::string_view::npos;
+  }
+
+ private:
+  // A line with more is searched placeholder by placeholder.
+  static constexpr size_t kKept = 16;
+  std::array<size_t, kKept> signs_;
+  size_t count_ = 0;
+  bool complete_ = false;
+};
+
+void SubstitutePlaceholdersIn(std::string* line, const PlaceholderValues& values) {
+  // Most lines hold no placeholder at all.
+  if (line->find('%') == std::string::npos) return;
+  PercentSigns signs(*line);
+  for (const Placeholder& placeholder : values) {
+    if (placeholder.name.empty() || IsBlank(placeholder.value)) continue;
+    const size_t position = signs.Find(*line, placeholder.name);
+    if (position == std::string::npos) continue;
+    ReplaceAt(line, position, placeholder.name.size(), placeholder.value);
+    signs.Gather(*line);
+  }
+}
+
+}  // namespace
+
 std::string ReplaceFirst(std::string_view line, std::string_view placeholder,
                          std::string_view value) {
-  const size_t position = FindIgnoreCase(line, placeholder);
-  if (position == std::string::npos || placeholder.empty()) return std::string(line);
-  if (IsBlank(value)) return std::string(line);
-  const std::string upperPlaceholder = UpperCase(placeholder);
-  const bool capitals = line.substr(position, placeholder.size()) == upperPlaceholder;
-  std::string result(line.substr(0, position));
-  result += capitals ? UpperCase(value) : std::string(value);
-  result += line.substr(position + placeholder.size());
+  std::string result(line);
+  if (placeholder.empty() || IsBlank(value)) return result;
+  const size_t position = FindIgnoreCase(result, placeholder);
+  if (position != std::string::npos) ReplaceAt(&result, position, placeholder.size(), value);
   return result;
 }
 
 std::string SubstitutePlaceholders(std::string line, const PlaceholderValues& values) {
-  // Most lines hold no placeholder at all.
-  if (line.find('%') == std::string::npos) return line;
-  for (const Placeholder& placeholder : values) {
-    line = ReplaceFirst(line, placeholder.name, placeholder.value);
-  }
+  SubstitutePlaceholdersIn(&line, values);
   return line;
 }
 
@@ -140,6 +208,10 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
   const std::string& originator =
       message.savedReplyAddress.empty() ? message.replyAddress : message.savedReplyAddress;
   const DateTime now = gateway.platform.clock->Now();
+  // Without a saved reply address the originator is the sender himself.
+  const std::string from = WrittenForm(message.replyAddress);
+  const std::string originatorForm =
+      &originator == &message.replyAddress ? from : WrittenForm(originator);
   return PlaceholderValues{{
       {"%keyword%", values.option},
       {"%version%", setup.version},
@@ -151,9 +223,9 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
       {"%mailserv%", setup.hostName},
       {"%admin%", AdministratorAddress(setup)},
       {"%listdesc%", values.listDescription},
-      {"%from%", WrittenForm(message.replyAddress)},
+      {"%from%", from},
       {"%listadmin%", values.listAdmin},
-      {"%orgby%", WrittenForm(originator)},
+      {"%orgby%", originatorForm},
       {"%status%", values.status},
       {"%action%", values.action},
       {"%msgfile%", UpperCase(templateName)},
@@ -189,7 +261,8 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
     ORVIK_RETURN_IF_ERROR(reader.ReadLine(&line, &end));
     if (end) break;
     if (IsBlank(line) || IsCommentLine(line)) continue;
-    subjectLine = SubstitutePlaceholders(line, placeholders);
+    SubstitutePlaceholdersIn(&line, placeholders);
+    subjectLine = std::move(line);
     break;
   }
 
@@ -229,7 +302,8 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
     ORVIK_RETURN_IF_ERROR(reader.ReadLine(&line, &end));
     if (end) break;
     if (IsCommentLine(line)) continue;
-    ORVIK_RETURN_IF_ERROR(answer.WriteLine(SubstitutePlaceholders(line, placeholders)));
+    SubstitutePlaceholdersIn(&line, placeholders);
+    ORVIK_RETURN_IF_ERROR(answer.WriteLine(line));
   }
   return reader.Close();
 }

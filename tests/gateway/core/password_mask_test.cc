@@ -33,6 +33,25 @@ TEST(MaskPasswordTest, EveryOccurrenceInAnyCaseBecomesAFixedMask) {
   }
 }
 
+// The forms that build into a buffer or avoid the copy mask the same way.
+TEST(MaskPasswordTest, AppendedAndViewedFormsMaskAsTheCopyDoes) {
+  GatewaySetup setup;
+  setup.accessPassword = "Secret";
+  for (const std::string text : {"secret = C:\\X", "C:\\X", "", "x SECRET y secret"}) {
+    std::string buffer = "Subject: ";
+    AppendMasked(setup, text, &buffer);
+    EXPECT_EQ(buffer, "Subject: " + MaskPassword(setup, text)) << text;
+
+    std::string storage = "left over";
+    const std::string_view viewed = MaskedView(setup, text, &storage);
+    EXPECT_EQ(viewed, MaskPassword(setup, text)) << text;
+    // Nothing to mask: the text itself, no copy.
+    if (FindIgnoreCase(text, "secret") == std::string::npos) {
+      EXPECT_EQ(viewed.data(), text.data()) << text;
+    }
+  }
+}
+
 class PasswordShownNowhereTest : public StatusScreenTest {
  protected:
   void SetUp() override {

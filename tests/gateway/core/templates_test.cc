@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace orvik {
 namespace {
@@ -56,6 +57,28 @@ TEST(SubstitutePlaceholdersTest, ValuesAreReplacedInTableOrder) {
   values = ValuesWith("%desc%", "for %keyword%");
   values[0].value = "INDEX";
   EXPECT_EQ(SubstitutePlaceholders("%desc%", values), "for %keyword%");
+}
+
+// Placeholders start at a '%' sign, but not every '%' starts one: other
+// signs before, between and after them change nothing, however many.
+TEST(SubstitutePlaceholdersTest, OtherPercentSignsAroundPlaceholders) {
+  PlaceholderValues values = ValuesWith("%desc%", "the file");
+  values[0].value = "Index";
+  const std::string manySigns(20, '%');
+  struct Case {
+    std::string line, expected;
+  } cases[] = {
+      {"100% of %desc%", "100% of the file"},
+      {"%%desc%%", "%the file%"},
+      {"%keyword %desc% %KEYWORD%", "%keyword the file INDEX"},
+      {"%desc", "%desc"},
+      {"%de%sc%", "%de%sc%"},
+      {manySigns + "%DESC%" + manySigns, manySigns + "THE FILE" + manySigns},
+      {manySigns + " %keyword% %keyword%", manySigns + " Index %keyword%"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SubstitutePlaceholders(c.line, values), c.expected) << c.line;
+  }
 }
 
 }  // namespace
