@@ -125,7 +125,7 @@ void Answer::Abandon() {
 Status OpenAnswer(Gateway& gateway, Answer* answer) {
   answer->Abandon();
   answer->gateway_ = &gateway;
-  return answer->file_.Begin(*gateway.platform.dos, InDirectory(gateway.setup));
+  return gateway.commit->BeginFile(InDirectory(gateway.setup), &answer->file_);
 }
 
 Status CreateUniqueFile(Gateway& gateway, const std::string& dosDir, std::string* path) {
@@ -146,7 +146,7 @@ Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const s
   // The copy is written under a temporary name and gets its unique name
   // only when complete, so MHS never sees a partial attachment.
   PendingFile copy;
-  ORVIK_RETURN_IF_ERROR(copy.Begin(dos, targetDir));
+  ORVIK_RETURN_IF_ERROR(gateway.commit->BeginFile(targetDir, &copy));
   DosFile in;
   HostFileInfo info;
   ORVIK_RETURN_IF_ERROR(dos.Open(sourcePath, DosAccess::kRead, DosShare::kDenyNone, &in, &info));
@@ -158,7 +158,7 @@ Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, DosFile
   const std::string targetDir = WithTrailingBackslash(dosDir);
   *result = UniqueCopy();
   PendingFile copy;
-  ORVIK_RETURN_IF_ERROR(copy.Begin(*gateway.platform.dos, targetDir));
+  ORVIK_RETURN_IF_ERROR(gateway.commit->BeginFile(targetDir, &copy));
   return CopyOpenFile(gateway, sourcePath, in, size, targetDir, copy, result, answer);
 }
 
