@@ -73,7 +73,11 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir, std
                                  Walk* walk) {
   *found = false;
   Directory* dir = DirectoryOf(hostDir, *walk);
-  *walk = Walk();
+  walk->via = nullptr;
+  if (walk->steps == 0) walk->firstDropped = directoriesDropped_;
+  if (dir == nullptr || walk->steps == Walk::kTrail) walk->kept = false;
+  if (walk->kept) walk->trail[walk->steps] = dir;
+  ++walk->steps;
   if (dir != nullptr) {
     auto kept = Find(*dir, name);
     if (kept != dir->entries.end()) {
@@ -86,7 +90,7 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir, std
       std::string candidate = HostJoin(hostDir, kept->first.second);
       Status s = fs.Stat(candidate, info);
       if (s.ok()) {
-        Update(kept, candidate, info->isDirectory);
+        Update(*dir, kept, candidate, info->isDirectory);
         Found(&kept->second, kept->first.second, hostName, found, walk);
         return s;
       }
@@ -119,24 +123,31 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir, std
     return Status::Ok();
   }
   ORVIK_RETURN_IF_ERROR(s);
-  Update(listed, candidate, info->isDirectory);
+  Update(*dir, listed, candidate, info->isDirectory);
   Found(&listed->second, listed->first.second, hostName, found, walk);
   return Status::Ok();
 }
 
-void DirectoryCache::Update(Entries::iterator entry, const std::string& hostPath,
+void DirectoryCache::Update(Directory& dir, Entries::iterator entry, const std::string& hostPath,
                             bool isDirectory) {
   Kind kind = isDirectory ? Kind::kDirectory : Kind::kOther;
-  if (entry->second.kind == Kind::kDirectory && kind != entry->second.kind) ForgetTree(hostPath);
+  if (kind == entry->second.kind) return;
+  if (entry->second.kind == Kind::kDirectory) ForgetTree(hostPath);
   entry->second.kind = kind;
+  ++dir.changes;
 }
 
 DirectoryCache::Entry* DirectoryCache::Learn(const std::string& hostDir, std::string_view hostName,
                                              bool isDirectory) {
   std::string upper = AsciiUpperCase(hostName);
   if (!IsValidDosName(upper)) return nullptr;  // a temporary name: no lookup ever asks for it
-  Entry& entry = directories_[hostDir].entries[{std::move(upper), std::string(hostName)}];
-  entry.kind = isDirectory ? Kind::kDirectory : Kind::kOther;
+  Directory& dir = directories_[hostDir];
+  Entry& entry = dir.entries[{std::move(upper), std::string(hostName)}];
+  const Kind kind = isDirectory ? Kind::kDirectory : Kind::kOther;
+  if (entry.kind != kind) {
+    entry.kind = kind;
+    ++dir.changes;  // a new entry (it starts unknown) or one of another kind
+  }
   return &entry;
 }
 
@@ -155,8 +166,57 @@ void DirectoryCache::Removed(const std::string& hostPath, bool isDirectory) {
   auto kept = directories_.find(dir);
   if (kept != directories_.end() && kept->second.entries.erase({AsciiUpperCase(name), name}) > 0) {
     ++entriesRemoved_;
+    ++kept->second.changes;
   }
   if (isDirectory) ForgetTree(hostPath);
+}
+
+void DirectoryCache::Remember(std::string_view hostRoot, std::string_view names,
+                              const std::string& hostPath, const Walk& walk) {
+  if (!walk.kept || walk.via == nullptr || walk.firstDropped != directoriesDropped_) return;
+  if (names.size() > kLongestNames || hostPath.size() > kLongestHostPath || walk.steps > kDeepest ||
+      hostPath.compare(0, hostRoot.size(), hostRoot) != 0) {
+    return;
+  }
+  Remembered* slot = nullptr;
+  for (Remembered& remembered : remembered_) {
+    if (remembered.Is(hostRoot, names)) slot = &remembered;
+  }
+  if (slot == nullptr) {
+    slot = &remembered_[nextRemembered_];
+    nextRemembered_ = (nextRemembered_ + 1) % kRemembered;
+  }
+  names.copy(slot->names.data(), names.size());
+  slot->namesLength = static_cast<uint8_t>(names.size());
+  hostPath.copy(slot->hostPath.data(), hostPath.size());
+  slot->hostPathLength = static_cast<uint16_t>(hostPath.size());
+  slot->hostRootLength = static_cast<uint16_t>(hostRoot.size());
+  slot->via = walk.via;
+  slot->directoriesDropped = directoriesDropped_;
+  for (size_t i = 0; i < walk.steps; ++i) {
+    slot->directories[i] = {walk.trail[i], walk.trail[i]->changes};
+  }
+  slot->depth = static_cast<uint8_t>(walk.steps);
+}
+
+bool DirectoryCache::Resume(std::string_view hostRoot, std::string_view names,
+                            std::string* hostPath, Walk* walk) {
+  for (const Remembered& remembered : remembered_) {
+    if (!remembered.Is(hostRoot, names)) continue;
+    // Directories dropped since may be gone: nothing remembered can be trusted.
+    if (remembered.directoriesDropped != directoriesDropped_) return false;
+    for (size_t i = 0; i < remembered.depth; ++i) {
+      const auto& [dir, changes] = remembered.directories[i];
+      if (dir->changes != changes) return false;
+    }
+    hostPath->assign(remembered.hostPath.data(), remembered.hostPathLength);
+    walk->via = remembered.via;
+    walk->directoriesDropped = directoriesDropped_;
+    walk->entriesRemoved = entriesRemoved_;
+    walk->kept = false;  // its trail holds the steps from here on only
+    return true;
+  }
+  return false;
 }
 
 void DirectoryCache::Listed(const std::string& hostDir, const std::vector<HostDirEntry>& entries) {

@@ -32,6 +32,7 @@
 // during a run (the command interpreter) drops everything afterwards.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -64,10 +65,18 @@ class DirectoryCache {
   class Walk {
    private:
     friend class DirectoryCache;
-    Entry* via = nullptr;  // the kept entry the last step went through
+    static constexpr size_t kTrail = 64;  // a path of 127 characters has fewer names
+    Entry* via = nullptr;                 // the kept entry the last step went through
     // The cache's counts when `via` was taken.
     uint64_t directoriesDropped = 0;
     uint64_t entriesRemoved = 0;
+    // The kept directory each step looked in, for Remember; `kept` is false
+    // once a step found none (or the trail is full), `firstDropped` is the
+    // cache's count at the first step.
+    std::array<Directory*, kTrail> trail;
+    size_t steps = 0;
+    bool kept = true;
+    uint64_t firstDropped = 0;
   };
 
   bool on() const { return on_; }
@@ -86,6 +95,18 @@ class DirectoryCache {
   // one at the start); when found it goes on to the entry.
   Status FindEntry(FileSystem& fs, const std::string& hostDir, std::string_view name, Need need,
                    std::string* hostName, HostFileInfo* info, bool* found, Walk* walk);
+
+  // A walk from hostRoot down the DOS names `names` ("\A\B", upper case)
+  // that went all the way, is remembered when every step of it looked in a
+  // kept directory, with *walk as it stands after the last of those names
+  // and hostPath the host path it came to.
+  void Remember(std::string_view hostRoot, std::string_view names, const std::string& hostPath,
+                const Walk& walk);
+  // A walk down the same names as a remembered one, whose every step would
+  // again be answered from the same kept entries, without a system call,
+  // as nothing was learnt, removed or dropped in those directories since:
+  // it starts where that one ended (*hostPath, *walk), and true is given.
+  bool Resume(std::string_view hostRoot, std::string_view names, std::string* hostPath, Walk* walk);
 
   // This process made an entry (created a file or directory, renamed one
   // here) at hostPath.
@@ -121,7 +142,34 @@ class DirectoryCache {
   struct Directory {
     Entries entries;
     bool whole = false;  // entries is the directory's whole listing
+    // Counts the entries learnt, removed, or found of another kind, so that
+    // a remembered walk can tell the directory changed.
+    uint64_t changes = 0;
   };
+  // A walk Remember keeps, in room of its own, so that remembering
+  // allocates nothing; a longer walk is not remembered.
+  static constexpr size_t kLongestNames = 128;
+  static constexpr size_t kLongestHostPath = 256;
+  static constexpr size_t kDeepest = 16;
+  struct Remembered {
+    std::array<char, kLongestNames> names;
+    std::array<char, kLongestHostPath> hostPath;  // begins with the host root
+    uint8_t namesLength = 0;
+    uint16_t hostPathLength = 0;
+    uint16_t hostRootLength = 0;
+    Entry* via = nullptr;  // nullptr for a slot never used
+    uint64_t directoriesDropped = 0;
+    // Each directory the walk looked in, with its count of changes then.
+    std::array<std::pair<Directory*, uint64_t>, kDeepest> directories;
+    uint8_t depth = 0;
+    bool Is(std::string_view hostRoot, std::string_view dosNames) const {
+      return via != nullptr && std::string_view(names.data(), namesLength) == dosNames &&
+             hostRootLength == hostRoot.size() &&
+             std::string_view(hostPath.data(), hostRootLength) == hostRoot;
+    }
+  };
+  // Enough for the directories a gateway run keeps going back to.
+  static constexpr size_t kRemembered = 8;
 
   static Directory FromListing(const std::vector<HostDirEntry>& listing);
   // Keeps `listing` as the whole of hostDir, dropping all that was kept of it
@@ -138,7 +186,8 @@ class DirectoryCache {
              Walk* walk) const;
   // What a stat told of the kept entry at hostPath: a directory that is one
   // no more leaves nothing kept below it.
-  void Update(Entries::iterator entry, const std::string& hostPath, bool isDirectory);
+  void Update(Directory& dir, Entries::iterator entry, const std::string& hostPath,
+              bool isDirectory);
   // Keeps the entry hostName of hostDir; nullptr when it is no name a
   // lookup asks for.
   Entry* Learn(const std::string& hostDir, std::string_view hostName, bool isDirectory);
@@ -152,6 +201,8 @@ class DirectoryCache {
   // (what a walk remembers is good only while none was).
   uint64_t directoriesDropped_ = 0;
   uint64_t entriesRemoved_ = 0;
+  std::array<Remembered, kRemembered> remembered_;
+  size_t nextRemembered_ = 0;  // the one Remember replaces next
 };
 
 }  // namespace orvik::dos_internal

@@ -315,8 +315,11 @@ class Dos {
       return std::string_view(text_.data() + starts_[i], end - starts_[i]);
     }
     std::string_view back() const { return (*this)[count_ - 1]; }
-    // "\A\B.C", empty for no names.
+    // "\A\B.C", empty for no names; of the first `count` names only.
     std::string_view text() const { return std::string_view(text_.data(), length_); }
+    std::string_view text(size_t count) const {
+      return std::string_view(text_.data(), count == count_ ? length_ : starts_[count] - 1);
+    }
     // True when a name found no room: the path is far longer than DOS allows.
     bool overflowed() const { return overflowed_; }
     void clear() {

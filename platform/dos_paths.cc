@@ -47,7 +47,9 @@ void Dos::Names::emplace_back(std::string_view name) {
   }
   text_[length_++] = '\\';
   starts_[count_++] = length_;
-  for (char c : name) text_[length_++] = AsciiUpper(c);
+  char* out = text_.data() + length_;
+  for (char c : name) *out++ = AsciiUpper(c);
+  length_ += name.size();
 }
 
 Dos::Dos(FileSystem& fs, DriveMap drives) : fs_(fs), drives_(std::move(drives)) {
@@ -207,7 +209,17 @@ Status Dos::FindEntry(const std::string& hostDir, std::string_view name, Need ne
 
 Status Dos::ResolveNames(const Location& where, size_t count, Need need, std::string* hostPath,
                          HostFileInfo* info) const {
-  for (size_t i = 0; i < count; ++i) {
+  // A walk through the same kept directories as before starts where that
+  // one ended: its names are known to be valid.
+  std::string path;
+  DirectoryCache::Walk walk;
+  const std::string_view directoryNames = where.names.text(count == 0 ? 0 : count - 1);
+  size_t resumed = 0;
+  if (count > 1 && directories_.on()) {
+    path.reserve(where.hostRoot.size() + kMaxDosPath);
+    if (directories_.Resume(where.hostRoot, directoryNames, &path, &walk)) resumed = count - 1;
+  }
+  for (size_t i = resumed; i < count; ++i) {
     if (!IsValidDosName(where.names[i])) return NotDosName(DosPathOf(where), i + 1 == count);
   }
   // The names as programs create them: one stat when the disk agrees (kept
@@ -227,25 +239,28 @@ Status Dos::ResolveNames(const Location& where, size_t count, Need need, std::st
     if (!s.ok() && !s.IsNotFound()) return DosError(s, DosPathOf(where));
     if (count == 0) return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   }
-  std::string& path = *hostPath;
-  path.reserve(where.hostRoot.size() + kMaxDosPath);
-  path = where.hostRoot;
+  if (resumed == 0) {
+    path.reserve(where.hostRoot.size() + kMaxDosPath);
+    path = where.hostRoot;
+  }
   std::string hostName;
-  DirectoryCache::Walk walk;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = resumed; i < count; ++i) {
     bool last = i + 1 == count;
     bool found;
     Status s =
         FindEntry(path, where.names[i], last ? need : Need::kKind, &hostName, info, &found, &walk);
-    if (!s.ok() || !found || (!last && !info->isDirectory)) {
-      path.clear();
-      if (!s.ok()) return DosError(s, DosPathOf(where));
+    if (!s.ok()) return DosError(s, DosPathOf(where));
+    if (!found || (!last && !info->isDirectory)) {
       return DosFailure(StatusCode::kNotFound, last ? kDosFileNotFound : kDosPathNotFound,
                         DosPathOf(where));
     }
     if (path.empty() || path.back() != '/') path += '/';
     path += hostName;
+    if (i + 2 == count && directories_.on()) {
+      directories_.Remember(where.hostRoot, directoryNames, path, walk);
+    }
   }
+  *hostPath = std::move(path);
   return Status::Ok();
 }
 

@@ -4,23 +4,31 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvik {
 
-// The first of `separators` in text at or after pos, or text.size().
-// Written out, and inline, because find_first_of looks every character up in
-// the separators with a call of its own, and every path of a run is split
-// here.
-inline size_t FindPathSeparator(std::string_view text, size_t pos, std::string_view separators) {
-  for (size_t i = pos; i < text.size(); ++i) {
-    for (char separator : separators) {
-      if (text[i] == separator) return i;
-    }
+// The separators of a path as a set of bytes, so that each character of the
+// path is tested once, not against every separator in turn.
+class PathSeparators {
+ public:
+  explicit PathSeparators(std::string_view separators) {
+    for (char c : separators) isSeparator_[static_cast<unsigned char>(c)] = true;
   }
-  return text.size();
+  bool Has(char c) const { return isSeparator_[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<bool, 256> isSeparator_{};
+};
+
+// The first separator in text at or after pos, or text.size().
+inline size_t FindPathSeparator(std::string_view text, size_t pos,
+                                const PathSeparators& separators) {
+  while (pos < text.size() && !separators.Has(text[pos])) ++pos;
+  return pos;
 }
 
 // Appends the names of `text`, split at any of `separators`, to *names,
@@ -31,10 +39,11 @@ inline size_t FindPathSeparator(std::string_view text, size_t pos, std::string_v
 // own way, with size(), empty(), pop_back() and emplace_back(string_view).
 template <typename NameList>
 size_t FoldPathComponents(std::string_view text, std::string_view separators, NameList* names) {
+  const PathSeparators separatorSet(separators);
   size_t kept = names->size();
   size_t pos = 0;
   while (pos <= text.size()) {
-    const size_t end = FindPathSeparator(text, pos, separators);
+    const size_t end = FindPathSeparator(text, pos, separatorSet);
     std::string_view name = text.substr(pos, end - pos);
     pos = end + 1;
     if (name.empty() || name == ".") continue;
