@@ -47,14 +47,14 @@ DirectoryCache::Directory* DirectoryCache::DirectoryOf(const std::string& hostDi
           ? walk.via
           : nullptr;
   // A directory kept since the entry last remembered none is found by its path.
-  if (via != nullptr && via->below != nullptr && via->belowGeneration == directoriesDropped_) {
+  if (via != nullptr && via->below != nullptr && via->belowDropped == directoriesDropped_) {
     return via->below;
   }
   auto it = directories_.find(hostDir);
   Directory* dir = it == directories_.end() ? nullptr : &it->second;
   if (via != nullptr) {
     via->below = dir;
-    via->belowGeneration = directoriesDropped_;
+    via->belowDropped = directoriesDropped_;
   }
   return dir;
 }

@@ -121,11 +121,11 @@ class DirectoryCache {
  private:
   enum class Kind : uint8_t { kUnknown, kDirectory, kOther };
   // What is kept of one entry; `below` remembers where the kept directory
-  // of its host path is, while no kept directory has been dropped since.
+  // of its host path is, good while directoriesDropped_ is still belowDropped.
   struct Entry {
     Kind kind = Kind::kUnknown;
     Directory* below = nullptr;
-    uint64_t belowGeneration = 0;
+    uint64_t belowDropped = 0;
   };
   // Orders (upper-cased name, host name) keys, and finds the first key of an
   // upper-cased name without building a key.
@@ -164,7 +164,6 @@ class DirectoryCache {
     uint8_t depth = 0;
     bool Is(std::string_view hostRoot, std::string_view dosNames) const {
       return via != nullptr && std::string_view(names.data(), namesLength) == dosNames &&
-             hostRootLength == hostRoot.size() &&
              std::string_view(hostPath.data(), hostRootLength) == hostRoot;
     }
   };
