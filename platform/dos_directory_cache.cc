@@ -30,37 +30,68 @@ DirectoryCache::Directory DirectoryCache::FromListing(const std::vector<HostDirE
     Kind kind = !entry.typeKnown    ? Kind::kUnknown
                 : entry.isDirectory ? Kind::kDirectory
                                     : Kind::kOther;
-    dir.entries.emplace(std::make_pair(std::move(upper), entry.name), kind);
+    dir.entries.emplace(std::make_pair(std::move(upper), entry.name), Entry{kind});
   }
   return dir;
 }
 
-DirectoryCache::Entries::iterator DirectoryCache::Find(Directory& dir, const std::string& name) {
-  auto it = dir.entries.lower_bound({name, std::string()});
+DirectoryCache::Entries::iterator DirectoryCache::Find(Directory& dir, std::string_view name) {
+  auto it = dir.entries.lower_bound(name);
   return it != dir.entries.end() && it->first.first == name ? it : dir.entries.end();
 }
 
-Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
-                                 const std::string& name, Need need, std::string* hostName,
-                                 HostFileInfo* info, bool* found) {
+DirectoryCache::Directory* DirectoryCache::DirectoryOf(const std::string& hostDir,
+                                                       const Walk& walk) {
+  Entry* via =
+      walk.directoriesDropped == directoriesDropped_ && walk.entriesRemoved == entriesRemoved_
+          ? walk.via
+          : nullptr;
+  // A directory kept since the entry last remembered none is found by its path.
+  if (via != nullptr && via->below != nullptr && via->belowDropped == directoriesDropped_) {
+    return via->below;
+  }
+  auto it = directories_.find(hostDir);
+  Directory* dir = it == directories_.end() ? nullptr : &it->second;
+  if (via != nullptr) {
+    via->below = dir;
+    via->belowDropped = directoriesDropped_;
+  }
+  return dir;
+}
+
+void DirectoryCache::Found(Entry* entry, std::string_view hostName, std::string* name, bool* found,
+                           Walk* walk) const {
+  *name = hostName;
+  *found = true;
+  walk->via = entry;
+  walk->directoriesDropped = directoriesDropped_;
+  walk->entriesRemoved = entriesRemoved_;
+}
+
+Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir, std::string_view name,
+                                 Need need, std::string* hostName, HostFileInfo* info, bool* found,
+                                 Walk* walk) {
   *found = false;
-  auto dir = directories_.find(hostDir);
-  if (dir != directories_.end()) {
-    auto kept = Find(dir->second, name);
-    if (kept != dir->second.entries.end()) {
-      if (need == Need::kKind && kept->second != Kind::kUnknown) {
+  Directory* dir = DirectoryOf(hostDir, *walk);
+  walk->via = nullptr;
+  if (walk->steps == 0) walk->firstDropped = directoriesDropped_;
+  if (dir == nullptr || walk->steps == Walk::kTrail) walk->kept = false;
+  if (walk->kept) walk->trail[walk->steps] = dir;
+  ++walk->steps;
+  if (dir != nullptr) {
+    auto kept = Find(*dir, name);
+    if (kept != dir->entries.end()) {
+      if (need == Need::kKind && kept->second.kind != Kind::kUnknown) {
         *info = HostFileInfo();
-        info->isDirectory = kept->second == Kind::kDirectory;
-        *hostName = kept->first.second;
-        *found = true;
+        info->isDirectory = kept->second.kind == Kind::kDirectory;
+        Found(&kept->second, kept->first.second, hostName, found, walk);
         return Status::Ok();
       }
       std::string candidate = HostJoin(hostDir, kept->first.second);
       Status s = fs.Stat(candidate, info);
       if (s.ok()) {
-        Update(kept, candidate, info->isDirectory);
-        *hostName = kept->first.second;
-        *found = true;
+        Update(*dir, kept, candidate, info->isDirectory);
+        Found(&kept->second, kept->first.second, hostName, found, walk);
         return s;
       }
       if (!s.IsNotFound()) return s;
@@ -70,22 +101,21 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
 
   Status s = fs.Stat(HostJoin(hostDir, name), info);
   if (s.ok()) {
-    Learn(hostDir, name, info->isDirectory);
-    *hostName = name;
-    *found = true;
+    Found(Learn(hostDir, name, info->isDirectory), name, hostName, found, walk);
     return s;
   }
   if (!s.IsNotFound()) return s;
-  dir = directories_.find(hostDir);
-  if (dir == directories_.end() || !dir->second.whole) {
+  auto kept = directories_.find(hostDir);
+  dir = kept == directories_.end() ? nullptr : &kept->second;
+  if (dir == nullptr || !dir->whole) {
     std::vector<HostDirEntry> listing;
     s = fs.ListDirectory(hostDir, &listing);
     if (s.IsNotFound()) return Status::Ok();
     ORVIK_RETURN_IF_ERROR(s);
     dir = Keep(hostDir, listing);
   }
-  auto listed = Find(dir->second, name);
-  if (listed == dir->second.entries.end()) return Status::Ok();
+  auto listed = Find(*dir, name);
+  if (listed == dir->entries.end()) return Status::Ok();
   std::string candidate = HostJoin(hostDir, listed->first.second);
   s = fs.Stat(candidate, info);
   if (s.IsNotFound()) {
@@ -93,25 +123,32 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir,
     return Status::Ok();
   }
   ORVIK_RETURN_IF_ERROR(s);
-  Update(listed, candidate, info->isDirectory);
-  *hostName = listed->first.second;
-  *found = true;
+  Update(*dir, listed, candidate, info->isDirectory);
+  Found(&listed->second, listed->first.second, hostName, found, walk);
   return Status::Ok();
 }
 
-void DirectoryCache::Update(Entries::iterator entry, const std::string& hostPath,
+void DirectoryCache::Update(Directory& dir, Entries::iterator entry, const std::string& hostPath,
                             bool isDirectory) {
   Kind kind = isDirectory ? Kind::kDirectory : Kind::kOther;
-  if (entry->second == Kind::kDirectory && kind != entry->second) ForgetTree(hostPath);
-  entry->second = kind;
+  if (kind == entry->second.kind) return;
+  if (entry->second.kind == Kind::kDirectory) ForgetTree(hostPath);
+  entry->second.kind = kind;
+  ++dir.changes;
 }
 
-void DirectoryCache::Learn(const std::string& hostDir, const std::string& hostName,
-                           bool isDirectory) {
+DirectoryCache::Entry* DirectoryCache::Learn(const std::string& hostDir, std::string_view hostName,
+                                             bool isDirectory) {
   std::string upper = AsciiUpperCase(hostName);
-  if (!IsValidDosName(upper)) return;  // a temporary name: no lookup ever asks for it
-  directories_[hostDir].entries[{std::move(upper), hostName}] =
-      isDirectory ? Kind::kDirectory : Kind::kOther;
+  if (!IsValidDosName(upper)) return nullptr;  // a temporary name: no lookup ever asks for it
+  Directory& dir = directories_[hostDir];
+  Entry& entry = dir.entries[{std::move(upper), std::string(hostName)}];
+  const Kind kind = isDirectory ? Kind::kDirectory : Kind::kOther;
+  if (entry.kind != kind) {
+    entry.kind = kind;
+    ++dir.changes;  // a new entry (it starts unknown) or one of another kind
+  }
+  return &entry;
 }
 
 void DirectoryCache::Added(const std::string& hostPath, bool isDirectory) {
@@ -127,8 +164,59 @@ void DirectoryCache::Removed(const std::string& hostPath, bool isDirectory) {
   std::string dir, name;
   Split(hostPath, &dir, &name);
   auto kept = directories_.find(dir);
-  if (kept != directories_.end()) kept->second.entries.erase({AsciiUpperCase(name), name});
+  if (kept != directories_.end() && kept->second.entries.erase({AsciiUpperCase(name), name}) > 0) {
+    ++entriesRemoved_;
+    ++kept->second.changes;
+  }
   if (isDirectory) ForgetTree(hostPath);
+}
+
+void DirectoryCache::Remember(std::string_view hostRoot, std::string_view names,
+                              const std::string& hostPath, const Walk& walk) {
+  if (!walk.kept || walk.via == nullptr || walk.firstDropped != directoriesDropped_) return;
+  if (names.size() > kLongestNames || hostPath.size() > kLongestHostPath || walk.steps > kDeepest ||
+      hostPath.compare(0, hostRoot.size(), hostRoot) != 0) {
+    return;
+  }
+  Remembered* slot = nullptr;
+  for (Remembered& remembered : remembered_) {
+    if (remembered.Is(hostRoot, names)) slot = &remembered;
+  }
+  if (slot == nullptr) {
+    slot = &remembered_[nextRemembered_];
+    nextRemembered_ = (nextRemembered_ + 1) % kRemembered;
+  }
+  names.copy(slot->names.data(), names.size());
+  slot->namesLength = static_cast<uint8_t>(names.size());
+  hostPath.copy(slot->hostPath.data(), hostPath.size());
+  slot->hostPathLength = static_cast<uint16_t>(hostPath.size());
+  slot->hostRootLength = static_cast<uint16_t>(hostRoot.size());
+  slot->via = walk.via;
+  slot->directoriesDropped = directoriesDropped_;
+  for (size_t i = 0; i < walk.steps; ++i) {
+    slot->directories[i] = {walk.trail[i], walk.trail[i]->changes};
+  }
+  slot->depth = static_cast<uint8_t>(walk.steps);
+}
+
+bool DirectoryCache::Resume(std::string_view hostRoot, std::string_view names,
+                            std::string* hostPath, Walk* walk) {
+  for (const Remembered& remembered : remembered_) {
+    if (!remembered.Is(hostRoot, names)) continue;
+    // Directories dropped since may be gone: nothing remembered can be trusted.
+    if (remembered.directoriesDropped != directoriesDropped_) return false;
+    for (size_t i = 0; i < remembered.depth; ++i) {
+      const auto& [dir, changes] = remembered.directories[i];
+      if (dir->changes != changes) return false;
+    }
+    hostPath->assign(remembered.hostPath.data(), remembered.hostPathLength);
+    walk->via = remembered.via;
+    walk->directoriesDropped = directoriesDropped_;
+    walk->entriesRemoved = entriesRemoved_;
+    walk->kept = false;  // its trail holds the steps from here on only
+    return true;
+  }
+  return false;
 }
 
 void DirectoryCache::Listed(const std::string& hostDir, const std::vector<HostDirEntry>& entries) {
@@ -136,12 +224,12 @@ void DirectoryCache::Listed(const std::string& hostDir, const std::vector<HostDi
   if (kept != directories_.end() && kept->second.whole) Keep(hostDir, entries);
 }
 
-std::unordered_map<std::string, DirectoryCache::Directory>::iterator DirectoryCache::Keep(
-    const std::string& hostDir, const std::vector<HostDirEntry>& listing) {
+DirectoryCache::Directory* DirectoryCache::Keep(const std::string& hostDir,
+                                                const std::vector<HostDirEntry>& listing) {
   // A directory the listing no longer shows must not take its kept entries
   // along to a directory made under its name later.
   ForgetTree(hostDir);
-  return directories_.emplace(hostDir, FromListing(listing)).first;
+  return &directories_.emplace(hostDir, FromListing(listing)).first->second;
 }
 
 void DirectoryCache::ForgetTree(const std::string& hostPath) {
@@ -149,6 +237,7 @@ void DirectoryCache::ForgetTree(const std::string& hostPath) {
   for (auto it = directories_.begin(); it != directories_.end();) {
     if (it->first == hostPath || it->first.compare(0, below.size(), below) == 0) {
       it = directories_.erase(it);
+      ++directoriesDropped_;
     } else {
       ++it;
     }

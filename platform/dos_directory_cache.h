@@ -32,9 +32,11 @@
 // during a run (the command interpreter) drops everything afterwards.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -45,6 +47,10 @@
 namespace orvik::dos_internal {
 
 class DirectoryCache {
+ private:
+  struct Directory;
+  struct Entry;
+
  public:
   // What a lookup must tell of the entry it finds.
   enum class Need {
@@ -52,18 +58,55 @@ class DirectoryCache {
     kStatus,  // its whole host status
   };
 
+  // What one step of a walk down a path learnt of the kept directories, for
+  // the next step: so that a walk through kept directories finds each of
+  // them without looking its host path up. Start each walk with a fresh one;
+  // each step's hostDir is the host path the step before it found.
+  class Walk {
+   private:
+    friend class DirectoryCache;
+    static constexpr size_t kTrail = 64;  // a path of 127 characters has fewer names
+    Entry* via = nullptr;                 // the kept entry the last step went through
+    // The cache's counts when `via` was taken.
+    uint64_t directoriesDropped = 0;
+    uint64_t entriesRemoved = 0;
+    // The kept directory each step looked in, for Remember; `kept` is false
+    // once a step found none (or the trail is full), `firstDropped` is the
+    // cache's count at the first step.
+    std::array<Directory*, kTrail> trail;
+    size_t steps = 0;
+    bool kept = true;
+    uint64_t firstDropped = 0;
+  };
+
   bool on() const { return on_; }
   void TurnOn() { on_ = true; }
   // Drops everything kept; it is learnt again as needed.
-  void Clear() { directories_.clear(); }
+  void Clear() {
+    directories_.clear();
+    ++directoriesDropped_;
+  }
 
   // The entry of hostDir whose upper-cased name is `name` (a valid 8.3 name,
   // upper case): the upper-case spelling when it exists, else the smallest
   // host name that matches (*hostName, its name as spelt on disk). *found is
   // false when there is none; a missing hostDir holds nothing. Only for a
-  // cache that is on.
-  Status FindEntry(FileSystem& fs, const std::string& hostDir, const std::string& name, Need need,
-                   std::string* hostName, HostFileInfo* info, bool* found);
+  // cache that is on. *walk is the walk's, which came to hostDir (a fresh
+  // one at the start); when found it goes on to the entry.
+  Status FindEntry(FileSystem& fs, const std::string& hostDir, std::string_view name, Need need,
+                   std::string* hostName, HostFileInfo* info, bool* found, Walk* walk);
+
+  // A walk from hostRoot down the DOS names `names` ("\A\B", upper case)
+  // that went all the way, is remembered when every step of it looked in a
+  // kept directory, with *walk as it stands after the last of those names
+  // and hostPath the host path it came to.
+  void Remember(std::string_view hostRoot, std::string_view names, const std::string& hostPath,
+                const Walk& walk);
+  // A walk down the same names as a remembered one, whose every step would
+  // again be answered from the same kept entries, without a system call,
+  // as nothing was learnt, removed or dropped in those directories since:
+  // it starts where that one ended (*hostPath, *walk), and true is given.
+  bool Resume(std::string_view hostRoot, std::string_view names, std::string* hostPath, Walk* walk);
 
   // This process made an entry (created a file or directory, renamed one
   // here) at hostPath.
@@ -77,30 +120,88 @@ class DirectoryCache {
 
  private:
   enum class Kind : uint8_t { kUnknown, kDirectory, kOther };
+  // What is kept of one entry; `below` remembers where the kept directory
+  // of its host path is, good while directoriesDropped_ is still belowDropped.
+  struct Entry {
+    Kind kind = Kind::kUnknown;
+    Directory* below = nullptr;
+    uint64_t belowDropped = 0;
+  };
+  // Orders (upper-cased name, host name) keys, and finds the first key of an
+  // upper-cased name without building a key.
+  struct ByName {
+    using is_transparent = void;
+    using Key = std::pair<std::string, std::string>;
+    bool operator()(const Key& a, const Key& b) const { return a < b; }
+    bool operator()(const Key& a, std::string_view name) const { return a.first < name; }
+    bool operator()(std::string_view name, const Key& a) const { return name < a.first; }
+  };
   // By (upper-cased name, host name): the first entry of a name is its
   // smallest spelling, as the lookup wants it.
-  using Entries = std::map<std::pair<std::string, std::string>, Kind>;
+  using Entries = std::map<std::pair<std::string, std::string>, Entry, ByName>;
   struct Directory {
     Entries entries;
     bool whole = false;  // entries is the directory's whole listing
+    // Counts the entries learnt, removed, or found of another kind, so that
+    // a remembered walk can tell the directory changed.
+    uint64_t changes = 0;
   };
+  // A walk Remember keeps, in room of its own, so that remembering
+  // allocates nothing; a longer walk is not remembered.
+  static constexpr size_t kLongestNames = 128;
+  static constexpr size_t kLongestHostPath = 256;
+  static constexpr size_t kDeepest = 16;
+  struct Remembered {
+    std::array<char, kLongestNames> names;
+    std::array<char, kLongestHostPath> hostPath;  // begins with the host root
+    uint8_t namesLength = 0;
+    uint16_t hostPathLength = 0;
+    uint16_t hostRootLength = 0;
+    Entry* via = nullptr;  // nullptr for a slot never used
+    uint64_t directoriesDropped = 0;
+    // Each directory the walk looked in, with its count of changes then.
+    std::array<std::pair<Directory*, uint64_t>, kDeepest> directories;
+    uint8_t depth = 0;
+    bool Is(std::string_view hostRoot, std::string_view dosNames) const {
+      return via != nullptr && std::string_view(names.data(), namesLength) == dosNames &&
+             std::string_view(hostPath.data(), hostRootLength) == hostRoot;
+    }
+  };
+  // Enough for the directories a gateway run keeps going back to.
+  static constexpr size_t kRemembered = 8;
 
   static Directory FromListing(const std::vector<HostDirEntry>& listing);
   // Keeps `listing` as the whole of hostDir, dropping all that was kept of it
   // and below it.
-  std::unordered_map<std::string, Directory>::iterator Keep(
-      const std::string& hostDir, const std::vector<HostDirEntry>& listing);
+  Directory* Keep(const std::string& hostDir, const std::vector<HostDirEntry>& listing);
+  // The kept directory of hostDir, nullptr when none; what `walk` knows of
+  // it spares looking hostDir up.
+  Directory* DirectoryOf(const std::string& hostDir, const Walk& walk);
   // The kept entry of `name` with its smallest spelling; entries.end() when none.
-  static Entries::iterator Find(Directory& dir, const std::string& name);
+  static Entries::iterator Find(Directory& dir, std::string_view name);
+  // The entry is found, spelt hostName on disk; the walk goes on through
+  // it (entry is nullptr when it is not kept).
+  void Found(Entry* entry, std::string_view hostName, std::string* name, bool* found,
+             Walk* walk) const;
   // What a stat told of the kept entry at hostPath: a directory that is one
   // no more leaves nothing kept below it.
-  void Update(Entries::iterator entry, const std::string& hostPath, bool isDirectory);
-  void Learn(const std::string& hostDir, const std::string& hostName, bool isDirectory);
+  void Update(Directory& dir, Entries::iterator entry, const std::string& hostPath,
+              bool isDirectory);
+  // Keeps the entry hostName of hostDir; nullptr when it is no name a
+  // lookup asks for.
+  Entry* Learn(const std::string& hostDir, std::string_view hostName, bool isDirectory);
   // Drops hostPath's directory and every kept directory below it.
   void ForgetTree(const std::string& hostPath);
 
   bool on_ = false;
   std::unordered_map<std::string, Directory> directories_;  // by host path
+  // Counts the times kept directories were dropped (what `below` and a
+  // walk remember is good only while none was) and kept entries removed
+  // (what a walk remembers is good only while none was).
+  uint64_t directoriesDropped_ = 0;
+  uint64_t entriesRemoved_ = 0;
+  std::array<Remembered, kRemembered> remembered_;
+  size_t nextRemembered_ = 0;  // the one Remember replaces next
 };
 
 }  // namespace orvik::dos_internal

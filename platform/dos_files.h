@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_directory_cache.h"
@@ -314,12 +315,52 @@ class Dos {
   friend Status AppendTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
                                 const std::string& name, uint64_t offset);
 
+  // The names of a DOS path below its drive or server, upper case, each
+  // without a trailing "." ("NAME." is NAME), kept in one buffer of their
+  // own so that taking a path apart allocates nothing. Appended and taken
+  // back as FoldPathComponents does.
+  class Names {
+   public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::string_view operator[](size_t i) const {
+      const size_t end = i + 1 == count_ ? length_ : starts_[i + 1] - 1;
+      return std::string_view(text_.data() + starts_[i], end - starts_[i]);
+    }
+    std::string_view back() const { return (*this)[count_ - 1]; }
+    // "\A\B.C", empty for no names; of the first `count` names only.
+    std::string_view text() const { return std::string_view(text_.data(), length_); }
+    std::string_view text(size_t count) const {
+      return std::string_view(text_.data(), count == count_ ? length_ : starts_[count] - 1);
+    }
+    // True when a name found no room: the path is far longer than DOS allows.
+    bool overflowed() const { return overflowed_; }
+    void clear() {
+      count_ = 0;
+      length_ = 0;
+      overflowed_ = false;
+    }
+    void emplace_back(std::string_view name);
+    void pop_back() {
+      --count_;
+      length_ = count_ == 0 ? 0 : starts_[count_] - 1;
+    }
+
+   private:
+    // Room for a current directory and a path of 127 characters each.
+    static constexpr size_t kRoom = 2 * 128;
+    std::array<char, kRoom> text_;
+    std::array<uint16_t, kRoom / 2> starts_;  // where each name begins in text_
+    uint16_t count_ = 0;
+    uint16_t length_ = 0;
+    bool overflowed_ = false;
+  };
   // A DOS path taken apart: where its drive (or server) lies on the host
   // and its names below that, upper case.
   struct Location {
-    std::string prefix;  // "F:" or "\\SERVER"
-    std::string hostRoot;
-    std::vector<std::string> names;
+    std::string prefix;         // "F:" or "\\SERVER"
+    std::string_view hostRoot;  // this Dos's own, as long as its drives and servers stay
+    Names names;
     char drive = 0;  // 0 for a server path
   };
   struct Server {
@@ -350,8 +391,11 @@ class Dos {
   // The entry of hostDir whose upper-cased name is `name`: the upper-case
   // spelling when it exists, else the smallest host name that matches
   // (*hostName, its name as spelt on disk).
-  Status FindEntry(const std::string& hostDir, const std::string& name, Need need,
-                   std::string* hostName, HostFileInfo* info, bool* found) const;
+  // *walk carries what the kept directories told of hostDir's way here
+  // from one step of a walk to the next (dos_directory_cache.h).
+  Status FindEntry(const std::string& hostDir, std::string_view name, Need need,
+                   std::string* hostName, HostFileInfo* info, bool* found,
+                   dos_internal::DirectoryCache::Walk* walk) const;
   Status ResolveForCreate(const std::string& dosPath, std::string* hostPath, bool* exists,
                           HostFileInfo* info, std::string* absolute) const;
   Status OpenHost(const std::string& hostPath, const std::string& dosPath, unsigned flags,
@@ -463,7 +507,7 @@ bool DosWildcardMatch(const std::string& pattern, const std::string& name);
 // True when the upper-cased name is a valid DOS 8.3 name: one to eight
 // characters, optionally "." and one to three more, none of them a blank,
 // a control character or one of "*+,./:;<=>?[\]|.
-bool IsValidDosName(const std::string& name);
+bool IsValidDosName(std::string_view name);
 
 // The DOS date and time of a host time (local time, seconds rounded down to
 // even, clamped to 1980-2107), and back.

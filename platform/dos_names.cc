@@ -59,18 +59,22 @@ bool ToFields(std::string_view text, bool pattern, char fields[kNameWidth + kExt
 
 }  // namespace
 
-bool IsValidDosName(const std::string& name) {
-  size_t dot = name.find('.');
-  size_t nameLength = dot == std::string::npos ? name.size() : dot;
-  if (nameLength == 0 || nameLength > kNameWidth) return false;
-  if (dot != std::string::npos) {
-    size_t extensionLength = name.size() - dot - 1;
-    if (extensionLength == 0 || extensionLength > kExtensionWidth) return false;
-  }
+bool IsValidDosName(std::string_view name) {
+  // One pass: every component of every path resolved comes here.
+  size_t dot = std::string_view::npos;
   for (size_t i = 0; i < name.size(); ++i) {
-    if (i != dot && !IsNameChar(static_cast<unsigned char>(name[i]))) return false;
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '.' && dot == std::string_view::npos) {
+      dot = i;
+    } else if (!IsNameChar(c)) {
+      return false;
+    }
   }
-  return true;
+  const size_t nameLength = dot == std::string_view::npos ? name.size() : dot;
+  if (nameLength == 0 || nameLength > kNameWidth) return false;
+  if (dot == std::string_view::npos) return true;
+  const size_t extensionLength = name.size() - dot - 1;
+  return extensionLength > 0 && extensionLength <= kExtensionWidth;
 }
 
 bool DosWildcardMatch(const std::string& pattern, const std::string& name) {

@@ -1,5 +1,7 @@
 // DOS paths on the host: drives, the current drive and directory, folding of
 // "." and "..", and resolution of names without regard to case.
+#include <algorithm>
+
 #include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
@@ -14,7 +16,7 @@ namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // True when hostName upper-cased equals `upper`.
-bool EqualsUpper(const std::string& hostName, const std::string& upper) {
+bool EqualsUpper(const std::string& hostName, std::string_view upper) {
   if (hostName.size() != upper.size()) return false;
   for (size_t i = 0; i < upper.size(); ++i) {
     if (AsciiUpper(hostName[i]) != upper[i]) return false;
@@ -33,20 +35,22 @@ Status NotDosName(const std::string& dosPath, bool last) {
                        last ? kDosFileNotFound : kDosPathNotFound);
 }
 
-// Appends the names of `text` ("\A\B.C" or "A/B") to *names, folding "." and
-// ".." (never above the root) and dropping a name's trailing ".".
-void AddNames(const std::string& text, size_t pos, std::vector<std::string>* names) {
-  size_t kept = FoldPathComponents(std::string_view(text).substr(pos), "\\/", names);
-  for (size_t i = kept; i < names->size(); ++i) {
-    std::string& name = (*names)[i];
-    if (name.size() > 1 && name.back() == '.' && name.find_first_not_of('.') != name.npos) {
-      name.pop_back();  // "NAME." is NAME without extension
-    }
-    for (char& c : name) c = AsciiUpper(c);
-  }
-}
-
 }  // namespace
+
+void Dos::Names::emplace_back(std::string_view name) {
+  if (name.size() > 1 && name.back() == '.' && name.find_first_not_of('.') != name.npos) {
+    name.remove_suffix(1);  // "NAME." is NAME without extension
+  }
+  if (length_ + 1 + name.size() > text_.size() || count_ == starts_.size()) {
+    overflowed_ = true;
+    return;
+  }
+  text_[length_++] = '\\';
+  starts_[count_++] = length_;
+  char* out = text_.data() + length_;
+  for (char c : name) *out++ = AsciiUpper(c);
+  length_ += name.size();
+}
 
 Dos::Dos(FileSystem& fs, DriveMap drives) : fs_(fs), drives_(std::move(drives)) {
   currentDirs_.fill("\\");
@@ -104,8 +108,10 @@ void Dos::SetServer(const std::string& name, const std::string& hostRoot) {
 }
 
 Status Dos::Locate(const std::string& dosPath, Location* where) const {
-  *where = Location();
-  where->names.reserve(8);
+  where->prefix.clear();
+  where->hostRoot = std::string_view();
+  where->names.clear();
+  where->drive = 0;
   if (dosPath.empty()) {
     return Status::Error(StatusCode::kInvalidArgument, "empty path", kDosPathNotFound);
   }
@@ -135,26 +141,27 @@ Status Dos::Locate(const std::string& dosPath, Location* where) const {
       return DosFailure(StatusCode::kNotFound, kDosInvalidDrive, dosPath);
     }
     where->drive = drive;
-    where->prefix = std::string(1, drive) + ":";
+    where->prefix.assign({drive, ':'});
     where->hostRoot = drives_.Root(drive);
     if (pos >= dosPath.size() || !IsSeparator(dosPath[pos])) {
-      AddNames(currentDirs_[drive - 'A'], 0, &where->names);
+      FoldPathComponents(currentDirs_[drive - 'A'], "\\/", &where->names);
     }
   }
-  AddNames(dosPath, pos, &where->names);
-  size_t length = where->prefix.size() + 1;
-  for (const std::string& name : where->names) length += name.size() + 1;
-  if (length - (where->names.empty() ? 0 : 1) > kMaxDosPath) return TooLong(DosPathOf(*where));
+  FoldPathComponents(std::string_view(dosPath).substr(pos), "\\/", &where->names);
+  // The root is "\".
+  const size_t text = std::max<size_t>(where->names.text().size(), 1);
+  if (where->names.overflowed() || where->prefix.size() + text > kMaxDosPath) {
+    return TooLong(DosPathOf(*where));
+  }
   return Status::Ok();
 }
 
 std::string Dos::DosPathOf(const Location& where) {
-  std::string path = where.prefix;
-  if (where.names.empty()) return path + "\\";
-  for (const std::string& name : where.names) {
-    path += '\\';
-    path += name;
-  }
+  std::string path;
+  std::string_view names = where.names.text();
+  path.reserve(where.prefix.size() + std::max<size_t>(names.size(), 1));
+  path = where.prefix;
+  path += names.empty() ? std::string_view("\\") : names;
   return path;
 }
 
@@ -166,10 +173,11 @@ Status Dos::Absolute(const std::string& dosPath, std::string* absolute) const {
   return Status::Ok();
 }
 
-Status Dos::FindEntry(const std::string& hostDir, const std::string& name, Need need,
-                      std::string* hostName, HostFileInfo* info, bool* found) const {
+Status Dos::FindEntry(const std::string& hostDir, std::string_view name, Need need,
+                      std::string* hostName, HostFileInfo* info, bool* found,
+                      DirectoryCache::Walk* walk) const {
   if (directories_.on()) {
-    return directories_.FindEntry(fs_, hostDir, name, need, hostName, info, found);
+    return directories_.FindEntry(fs_, hostDir, name, need, hostName, info, found, walk);
   }
   *found = false;
   Status s = fs_.Stat(HostJoin(hostDir, name), info);
@@ -201,13 +209,23 @@ Status Dos::FindEntry(const std::string& hostDir, const std::string& name, Need 
 
 Status Dos::ResolveNames(const Location& where, size_t count, Need need, std::string* hostPath,
                          HostFileInfo* info) const {
-  for (size_t i = 0; i < count; ++i) {
+  // A walk through the same kept directories as before starts where that
+  // one ended: its names are known to be valid.
+  std::string path;
+  DirectoryCache::Walk walk;
+  const std::string_view directoryNames = where.names.text(count == 0 ? 0 : count - 1);
+  size_t resumed = 0;
+  if (count > 1 && directories_.on()) {
+    path.reserve(where.hostRoot.size() + kMaxDosPath);
+    if (directories_.Resume(where.hostRoot, directoryNames, &path, &walk)) resumed = count - 1;
+  }
+  for (size_t i = resumed; i < count; ++i) {
     if (!IsValidDosName(where.names[i])) return NotDosName(DosPathOf(where), i + 1 == count);
   }
   // The names as programs create them: one stat when the disk agrees (kept
   // directories answer without one).
   if (count == 0 || !directories_.on()) {
-    std::string guess = where.hostRoot;
+    std::string guess(where.hostRoot);
     guess.reserve(guess.size() + kMaxDosPath);
     for (size_t i = 0; i < count; ++i) {
       if (guess.empty() || guess.back() != '/') guess += '/';
@@ -221,13 +239,16 @@ Status Dos::ResolveNames(const Location& where, size_t count, Need need, std::st
     if (!s.ok() && !s.IsNotFound()) return DosError(s, DosPathOf(where));
     if (count == 0) return DosFailure(StatusCode::kNotFound, kDosPathNotFound, DosPathOf(where));
   }
-  std::string path = where.hostRoot;
-  path.reserve(path.size() + kMaxDosPath);
+  if (resumed == 0) {
+    path.reserve(where.hostRoot.size() + kMaxDosPath);
+    path = where.hostRoot;
+  }
   std::string hostName;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = resumed; i < count; ++i) {
     bool last = i + 1 == count;
     bool found;
-    Status s = FindEntry(path, where.names[i], last ? need : Need::kKind, &hostName, info, &found);
+    Status s =
+        FindEntry(path, where.names[i], last ? need : Need::kKind, &hostName, info, &found, &walk);
     if (!s.ok()) return DosError(s, DosPathOf(where));
     if (!found || (!last && !info->isDirectory)) {
       return DosFailure(StatusCode::kNotFound, last ? kDosFileNotFound : kDosPathNotFound,
@@ -235,6 +256,9 @@ Status Dos::ResolveNames(const Location& where, size_t count, Need need, std::st
     }
     if (path.empty() || path.back() != '/') path += '/';
     path += hostName;
+    if (i + 2 == count && directories_.on()) {
+      directories_.Remember(where.hostRoot, directoryNames, path, walk);
+    }
   }
   *hostPath = std::move(path);
   return Status::Ok();
@@ -269,7 +293,7 @@ Status Dos::ResolveForCreate(const std::string& dosPath, std::string* hostPath, 
   if (where.names.empty()) {
     return DosFailure(StatusCode::kAccessDenied, kDosAccessDenied, *absolute);
   }
-  const std::string& name = where.names.back();
+  const std::string_view name = where.names.back();
   if (!IsValidDosName(name)) {
     return Status::Error(StatusCode::kInvalidArgument, *absolute + ": not a valid DOS name",
                          kDosPathNotFound);
@@ -282,9 +306,10 @@ Status Dos::ResolveForCreate(const std::string& dosPath, std::string* hostPath, 
   }
   ORVIK_RETURN_IF_ERROR(s);
   std::string hostName;
-  s = FindEntry(dir, name, Need::kStatus, &hostName, info, exists);
+  DirectoryCache::Walk walk;
+  s = FindEntry(dir, name, Need::kStatus, &hostName, info, exists, &walk);
   if (!s.ok()) return DosError(s, *absolute);
-  *hostPath = HostJoin(dir, *exists ? hostName : name);
+  *hostPath = HostJoin(dir, *exists ? std::string_view(hostName) : name);
   return Status::Ok();
 }
 
@@ -371,12 +396,8 @@ Status Dos::ChangeDirectory(const std::string& dosPath) {
   }
   std::string hostPath;
   ORVIK_RETURN_IF_ERROR(ResolveDirectory(where, &hostPath));
-  std::string dir;
-  for (const std::string& name : where.names) {
-    dir += '\\';
-    dir += name;
-  }
-  currentDirs_[where.drive - 'A'] = dir.empty() ? "\\" : dir;
+  std::string_view dir = where.names.text();
+  currentDirs_[where.drive - 'A'] = dir.empty() ? std::string_view("\\") : dir;
   return Status::Ok();
 }
 

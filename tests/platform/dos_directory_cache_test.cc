@@ -294,6 +294,57 @@ INSTANTIATE_TEST_SUITE_P(Changes, DirectoryChangeTest, ::testing::ValuesIn(kChan
                            return std::string(info.param.name);
                          });
 
+// A walk through the same kept directories as before starts where that one
+// ended: never for the same names on another drive, nor for more directories
+// than it remembers, nor once a directory on the way changed.
+TEST_F(DirectoryCacheTest, ARepeatedWalkGoesWhereTheFullWalkGoes) {
+  tree_.File("g/MIXED/Old.txt", "g");
+  drives_.Set('G', tree_.Path("g"));
+  std::vector<std::pair<std::string, std::string>> paths = {
+      {"F:\\MIXED\\OLD.TXT", "f/Mixed/Old.txt"},
+      {"G:\\MIXED\\OLD.TXT", "g/MIXED/Old.txt"},
+      {"F:\\MIXED\\SUB\\DEEP\\NOTE.TXT", "f/Mixed/SUB/Deep/Note.txt"},
+  };
+  for (int i = 0; i < 12; ++i) {
+    const std::string dir = "Many/Dir" + std::to_string(i);
+    tree_.File("f/" + dir + "/File.txt");
+    paths.push_back({"F:\\MANY\\DIR" + std::to_string(i) + "\\FILE.TXT", "f/" + dir + "/File.txt"});
+  }
+  StartKeptDos();
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [path, hostPath] : paths) {
+      counting_.stats = counting_.listings = 0;
+      std::string host;
+      HostFileInfo info;
+      ASSERT_TRUE(kept_->Resolve(path, &host, &info).ok()) << path;
+      EXPECT_EQ(host, tree_.Path(hostPath));
+      EXPECT_FALSE(info.isDirectory);
+      if (round > 0) {
+        EXPECT_EQ(counting_.stats, 1) << path;
+        EXPECT_EQ(counting_.listings, 0) << path;
+      }
+    }
+  }
+  // A directory on the way becomes a file: the walk must not go through it.
+  ASSERT_TRUE(kept_->Delete("F:\\MIXED\\SUB\\DEEP\\NOTE.TXT").ok());
+  ASSERT_TRUE(kept_->RemoveDirectory("F:\\MIXED\\SUB\\DEEP").ok());
+  Create(*kept_, "F:\\MIXED\\SUB\\DEEP");
+  std::string host;
+  Status s = kept_->Resolve("F:\\MIXED\\SUB\\DEEP\\NOTE.TXT", &host);
+  EXPECT_TRUE(s.IsNotFound());
+  EXPECT_EQ(s.dosCode(), 3);  // path not found
+  // A file published under another spelling of a directory on the way: of
+  // the two the upper-case one is the entry, and it is no directory.
+  PendingFile pending;
+  std::string tempName;
+  ASSERT_TRUE(pending.Begin(*kept_, "F:\\").ok());
+  ASSERT_TRUE(pending.Complete(&tempName).ok());
+  ASSERT_TRUE(PublishTemporary(*kept_, "F:\\", tempName, "MIXED").ok());
+  EXPECT_EQ(kept_->Resolve("F:\\MIXED\\OLD.TXT", &host).dosCode(), 3);
+  ExpectSeenAsWithoutKeeping({"F:\\MIXED\\SUB\\DEEP\\NOTE.TXT", "F:\\MIXED\\SUB\\DEEP",
+                              "F:\\MIXED\\OLD.TXT", "G:\\MIXED\\OLD.TXT"});
+}
+
 // The same directory reached through another drive (a link here): what is made
 // through one path is found through the other, as it is spelt in upper case.
 TEST_F(DirectoryCacheTest, WhatIsMadeThroughAnotherPathOfTheDirectoryIsFound) {
