@@ -325,7 +325,10 @@ Status NewUniqueName(const Dos& dos, const ResolvedDirectory& dir, std::string* 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     *name = RandomUniqueName();
     bool exists = true;
-    Status s = dos.FindEntry(dir.hostDir, *name, Dos::Need::kStatus, &hostName, &info, &exists);
+    dos_internal::DirectoryCache::Walk
+        walk;  // a walk of one step, into a directory resolved before
+    Status s =
+        dos.FindEntry(dir.hostDir, *name, Dos::Need::kStatus, &hostName, &info, &exists, &walk);
     // As Lookup: a failure that says "absent" is no failure.
     if (!s.ok() && !s.IsNotFound() && s.code() != StatusCode::kInvalidArgument) {
       return DosError(s, dir.dosPrefix + *name);
