@@ -72,8 +72,8 @@ size_t FindFirstOf(const char* data, size_t from, size_t end) {
 }
 
 // Where the key name's text of `line` ends: at its first "|", or at the
-// first "=" before that; kNoBar for a line without "|". Only the key is
-// looked at: the name ends there.
+// first "=" before that; kNoBar for a line without "|". The search stops
+// at the first "|": nothing after it is part of the name.
 size_t NameEnd(std::string_view line) {
   const char* text = line.data();
   const size_t size = line.size();
@@ -104,12 +104,12 @@ void SplitLines(std::string_view bytes, LineFunction line) {
       const size_t end = window + static_cast<size_t>(__builtin_ctzll(ends));
       size_t length = end - position;
       size_t next = end + 1;
-      bool last = false;
       if (length > kMax) {
         length = kMax;
         next = position + kMax;
       } else if (end == size) {
-        last = true;  // the last line, even when empty
+        // The last line, even when empty: the only one whose next line
+        // would start past the size.
       } else if (data[end] == kLf || end + 1 == size) {
         // A LF, or a CR that ends the file: one character ends the line.
       } else if (data[end + 1] == kCr) {
@@ -120,7 +120,7 @@ void SplitLines(std::string_view bytes, LineFunction line) {
         next = end + 2;  // CR LF, or a CR and the character after it
       }
       line(position, length);
-      if (last) return;
+      if (next > size) return;
       position = next;
       ends &= BitsFrom(position, window);
     }
@@ -242,9 +242,8 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
         first = keyedCount++;
       }
     }
-    const LineSpan span{static_cast<uint32_t>(offset), static_cast<uint16_t>(length),
-                        static_cast<uint8_t>(kind)};
-    lines_.push_back(span);
+    lines_.push_back(
+        {static_cast<uint32_t>(offset), static_cast<uint16_t>(length), static_cast<uint8_t>(kind)});
     ++number;
   });
   // Within the room made, what is left over is at most a quarter of the
