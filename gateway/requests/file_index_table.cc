@@ -32,7 +32,7 @@ uint64_t LineEndBits(const char* data, size_t size, size_t window) {
     auto blockBits = [&](size_t block) {
       const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * block));
       const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(piece, crs), _mm_cmpeq_epi8(piece, lfs));
-      return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hits))} << (16 * block);
+      return uint64_t{static_cast<unsigned>(_mm_movemask_epi8(hits))} << (16 * block);
     };
     return blockBits(0) | blockBits(1) | blockBits(2) | blockBits(3);
   }
