@@ -19,105 +19,111 @@ constexpr char kCtrlZ = 26;
 
 constexpr size_t kNoBar = static_cast<size_t>(-1);
 
-// Where a line ends, where its first "|" is and where the first "=" before
-// that is.
-struct LineScan {
-  size_t end;     // the first CR or LF in [from, end), or end
-  size_t bar;     // the first "|" before that, or kNoBar
-  size_t equals;  // the first "=" before the bar, or kNoBar (when bar is kNoBar, no meaning)
-};
+// Bit i set where data[window + i] is a CR or a LF, for the 64 bytes from
+// `window` on that lie before `size`; and bit size - window set when the
+// size falls in them, so that the end of the buffer ends its last line.
+uint64_t LineEndBits(const char* data, size_t size, size_t window) {
+  const char* bytes = data + window;
+  const size_t count = std::min<size_t>(64, size - window);
+#if defined(__SSE2__)
+  if (count == 64) {
+    const __m128i crs = _mm_set1_epi8(kCr);
+    const __m128i lfs = _mm_set1_epi8(kLf);
+    auto blockBits = [&](size_t block) {
+      const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * block));
+      const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(piece, crs), _mm_cmpeq_epi8(piece, lfs));
+      return uint64_t{static_cast<unsigned>(_mm_movemask_epi8(hits))} << (16 * block);
+    };
+    return blockBits(0) | blockBits(1) | blockBits(2) | blockBits(3);
+  }
+#endif
+  uint64_t bits = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (bytes[i] == kCr || bytes[i] == kLf) bits |= uint64_t{1} << i;
+  }
+  if (count < 64) bits |= uint64_t{1} << count;
+  return bits;
+}
 
-// One pass over the line finds all three, sixteen bytes at a time where the
-// processor can: a search per line for each was a large part of the
-// table's building.
-LineScan ScanLine(std::string_view bytes, size_t from, size_t end) {
-  const char* data = bytes.data();
-  size_t bar = kNoBar;
-  size_t equals = kNoBar;
+// The bits of the window at `window` that stand for `position` and after.
+uint64_t BitsFrom(size_t position, size_t window) {
+  if (position <= window) return ~uint64_t{0};
+  return position - window < 64 ? ~uint64_t{0} << (position - window) : 0;
+}
+
+// The first byte of [from, end) that is one of kStops, or end; sixteen bytes
+// at a time where the processor can.
+template <char... kStops>
+size_t FindFirstOf(const char* data, size_t from, size_t end) {
   size_t i = from;
 #if defined(__SSE2__)
-  const __m128i crs = _mm_set1_epi8(kCr);
-  const __m128i lfs = _mm_set1_epi8(kLf);
-  const __m128i bars = _mm_set1_epi8('|');
-  const __m128i equalSigns = _mm_set1_epi8('=');
   for (; i + 16 <= end; i += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const unsigned ends = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, crs), _mm_cmpeq_epi8(block, lfs))));
-    if (bar == kNoBar) {
-      // Only what lies before the end, and for "=" before the bar, counts.
-      unsigned before = ends != 0 ? (ends & (0u - ends)) - 1 : ~0u;
-      const unsigned barBits =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, bars))) & before;
-      if (barBits != 0) {
-        bar = i + static_cast<size_t>(__builtin_ctz(barBits));
-        before &= (barBits & (0u - barBits)) - 1;
-      }
-      if (equals == kNoBar) {
-        const unsigned equalBits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, equalSigns))) & before;
-        if (equalBits != 0) equals = i + static_cast<size_t>(__builtin_ctz(equalBits));
-      }
-    }
-    if (ends != 0) return {i + static_cast<size_t>(__builtin_ctz(ends)), bar, equals};
+    __m128i hits = _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(kStops)))), ...);
+    const unsigned hitBits = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (hitBits != 0) return i + static_cast<size_t>(__builtin_ctz(hitBits));
   }
 #endif
   for (; i < end; ++i) {
-    const char c = data[i];
-    if (c == kCr || c == kLf) return {i, bar, equals};
-    if (bar != kNoBar) continue;
-    if (c == '|') bar = i;
-    if (c == '=' && equals == kNoBar) equals = i;
+    if (((data[i] == kStops) || ...)) return i;
   }
-  return {end, bar, equals};
+  return end;
 }
 
-// Calls line(offset, length, bar, equals) for every line LineSplitter gives
-// for `bytes` fed whole: the same rules, over a buffer that is all there at
-// once. `bar` is the offset of the line's first "|", or kNoBar; `equals`
-// that of the first "=" before it, or kNoBar.
+// Where the key name's text of `line` ends: at its first "|", or at the
+// first "=" before that; kNoBar for a line without "|". The search stops
+// at the first "|": nothing after it is part of the name.
+size_t NameEnd(std::string_view line) {
+  const char* text = line.data();
+  const size_t size = line.size();
+  size_t at = FindFirstOf<'|', '='>(text, 0, size);
+  const size_t nameEnd = at;
+  if (at < size && text[at] == '=') at = FindFirstOf<'|'>(text, at + 1, size);
+  return at < size ? nameEnd : kNoBar;
+}
+
+// Calls line(offset, length) for every line LineSplitter gives for `bytes`
+// fed whole: the same rules, over a buffer that is all there at once. The
+// line ends are found 64 bytes at a time, as one bit mask, and the lines
+// that end in those bytes are ended from it: a search from each line's
+// start went over a part of every line twice, and was the largest part of
+// the table's building.
 template <typename LineFunction>
 void SplitLines(std::string_view bytes, LineFunction line) {
   if (bytes.empty()) return;
+  const char* data = bytes.data();
   const size_t size = bytes.back() == kCtrlZ ? bytes.size() - 1 : bytes.size();
   constexpr size_t kMax = LineSplitter::kMaxLineLength;
   size_t position = 0;
-  // One call of `line` per line, so that it is inlined here.
-  for (;;) {
-    const size_t available = size - position;
-    const size_t scanEnd = position + std::min(available, kMax + 1);
-    const LineScan scan = ScanLine(bytes, position, scanEnd);
-    const size_t end = scan.end;
-    size_t length = end - position;
-    size_t next = end + 1;
-    bool last = false;
-    if (end == scanEnd) {
-      if (available > kMax) {
+  for (size_t window = 0;; window += 64) {
+    // A line end before the position (the LF of a CR LF, say) ends no line.
+    uint64_t ends = LineEndBits(data, size, window) & BitsFrom(position, window);
+    // One call of `line` per line, so that it is inlined here.
+    while (ends != 0) {
+      const size_t end = window + static_cast<size_t>(__builtin_ctzll(ends));
+      size_t length = end - position;
+      size_t next = end + 1;
+      if (length > kMax) {
         length = kMax;
         next = position + kMax;
+      } else if (end == size) {
+        // The last line, even when empty: the only one whose next line
+        // would start past the size.
+      } else if (data[end] == kLf || end + 1 == size) {
+        // A LF, or a CR that ends the file: one character ends the line.
+      } else if (data[end + 1] == kCr) {
+        // CR CR keeps the first CR and skips the character after the second.
+        length = end + 1 - position;
+        next = std::min(end + 3, size);
       } else {
-        length = available;  // the last line, even when empty
-        last = true;
+        next = end + 2;  // CR LF, or a CR and the character after it
       }
-    } else if (bytes[end] == kLf || end + 1 == size) {
-      // A LF, or a CR that ends the file: one character ends the line.
-    } else if (bytes[end + 1] == kCr) {
-      // CR CR keeps the first CR and skips the character after the second.
-      length = end + 1 - position;
-      next = std::min(end + 3, size);
-    } else {
-      next = end + 2;  // CR LF, or a CR and the character after it
+      line(position, length);
+      if (next > size) return;
+      position = next;
+      ends &= BitsFrom(position, window);
     }
-    // A line cut at kMax may have its "|" in the piece after the cut.
-    size_t bar = kNoBar;
-    size_t equals = kNoBar;
-    if (scan.bar != kNoBar && scan.bar < position + length) {
-      bar = scan.bar - position;
-      if (scan.equals != kNoBar) equals = scan.equals - position;
-    }
-    line(position, length, bar, equals);
-    if (last) return;
-    position = next;
   }
 }
 
@@ -145,25 +151,23 @@ uint64_t Load32(const char* bytes) {
 // overlapping pieces that lie inside the name, and the length is mixed in,
 // so names of different lengths do not meet by the overlap. Byte by byte, the
 // hash of every key name was a fifth of the table's building.
-uint32_t NameHash(std::string_view name) {
+inline uint32_t NameHash(std::string_view name) {
   constexpr uint64_t kFold = 0x2020202020202020u;
   constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   const char* bytes = name.data();
   const size_t size = name.size();
   uint64_t hash = size * kMultiplier;
   auto mix = [&hash](uint64_t word) { hash = (hash ^ (word | kFold)) * kMultiplier; };
-  size_t at = 0;
-  for (; at + 8 <= size; at += 8) mix(Load64(bytes + at));
-  if (at < size) {
-    if (size >= 8) {
-      mix(Load64(bytes + size - 8));
-    } else if (size >= 4) {
-      mix(Load32(bytes) | Load32(bytes + size - 4) << 32);
-    } else {
-      mix(static_cast<unsigned char>(bytes[0]) |
-          uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
-          uint64_t{static_cast<unsigned char>(bytes[size - 1])} << 16);
-    }
+  // All but the last one to eight bytes; they are read as the last eight.
+  for (size_t at = 0; size - at > 8; at += 8) mix(Load64(bytes + at));
+  if (size >= 8) {
+    mix(Load64(bytes + size - 8));
+  } else if (size >= 4) {
+    mix(Load32(bytes) | Load32(bytes + size - 4) << 32);
+  } else if (size > 0) {
+    mix(static_cast<unsigned char>(bytes[0]) |
+        uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
+        uint64_t{static_cast<unsigned char>(bytes[size - 1])} << 16);
   }
   // A product's high bits depend on every byte, its low bits only on the
   // low bytes; the buckets take the low bits, so the high ones are folded in.
@@ -172,16 +176,17 @@ uint32_t NameHash(std::string_view name) {
   return static_cast<uint32_t>(hash >> 32);
 }
 
-// IndexKeyName of a line whose first "|" is at `bar` and whose first "="
-// before it is at `equals` (kNoBar when none), without searching for either
-// again: neither blanks nor "^" are "=", so the first "=" of the key is the
-// first of the line.
-std::string_view KeyNameBefore(const char* text, size_t bar, size_t equals) {
-  size_t last = equals == kNoBar ? bar : equals;
+// IndexKeyName of a line whose key name's text ends at `nameEnd` (the first
+// "|", or the first "=" before it), without searching for either again:
+// neither blanks nor "^" are "=", so the first "=" of the key is the first
+// of the line. The character at nameEnd is no blank and no "^", and stops
+// the blanks and the "^" before the name.
+std::string_view KeyNameBefore(const char* text, size_t nameEnd) {
   size_t first = 0;
-  while (first < last && text[first] == ' ') ++first;
-  if (first < last && text[first] == '^') ++first;
-  while (first < last && text[first] == ' ') ++first;
+  while (text[first] == ' ') ++first;
+  if (text[first] == '^') ++first;
+  while (text[first] == ' ') ++first;
+  size_t last = nameEnd;
   while (last > first && text[last - 1] == ' ') --last;
   return std::string_view(text + first, last - first);
 }
@@ -218,22 +223,28 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
   while (bucketCount < size_ / 64 + 1) bucketCount *= 2;
   buckets_.assign(bucketCount, kNone);
   const uint32_t mask = static_cast<uint32_t>(bucketCount - 1);
-  SplitLines(all, [this, all, mask](size_t offset, size_t length, size_t bar, size_t equals) {
+  uint32_t* const buckets = buckets_.data();
+  // Counted here rather than taken from the tables' sizes: the compiler
+  // cannot keep those in registers across the stores of a line.
+  uint32_t number = 0;
+  uint32_t keyedCount = 0;
+  SplitLines(all, [&](size_t offset, size_t length) {
     const std::string_view text(all.data() + offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);
-    const uint32_t number = static_cast<uint32_t>(lines_.size());
-    if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
-    if (kind == IndexLineKind::kSection) sectionLines_.push_back(number);
-    if (bar != kNoBar && IsKeyedKind(kind)) {
-      const std::string_view name = KeyNameBefore(text.data(), bar, equals);
+    if (!IsKeyedKind(kind)) {
+      if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
+      if (kind == IndexLineKind::kSection) sectionLines_.push_back(number);
+    } else if (const size_t nameEnd = NameEnd(text); nameEnd != kNoBar) {
+      const std::string_view name = KeyNameBefore(text.data(), nameEnd);
       if (!name.empty()) {
-        uint32_t& first = buckets_[NameHash(name) & mask];
+        uint32_t& first = buckets[NameHash(name) & mask];
         keyed_.push_back({number, first});
-        first = static_cast<uint32_t>(keyed_.size() - 1);
+        first = keyedCount++;
       }
     }
     lines_.push_back(
         {static_cast<uint32_t>(offset), static_cast<uint16_t>(length), static_cast<uint8_t>(kind)});
+    ++number;
   });
   // Within the room made, what is left over is at most a quarter of the
   // file's size for each (8 bytes per 32): only tables that grew beyond it,

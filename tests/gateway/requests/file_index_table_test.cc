@@ -64,6 +64,12 @@ TEST(FileIndexTableTest, LinesAreTheLineReaders) {
       longLine + "\r\nB",
       longLine + "yy\r\n",
       longLine + longLine + longLine + "\n",
+      // Line ends on either side of the 64-byte blocks the table reads at a time.
+      std::string(63, 'a') + "\r\nB",
+      std::string(62, 'a') + "\r\r\r\nB",
+      std::string(63, 'a') + "\r",
+      std::string(64, 'a'),
+      std::string(127, 'a') + "\n",
   };
   for (const std::string& bytes : cases) {
     EXPECT_EQ(TableLines(bytes), ReaderLines(bytes, bytes.size() + 1)) << bytes;
