@@ -9,42 +9,41 @@
 namespace orvik {
 
 void HeldDirectories::DropAll() {
-  for (const Held& held : held_) ::close(held.fd);
+  for (const Held& held : held_) {
+    if (held.fd >= 0) ::close(held.fd);
+  }
   held_.clear();
   nextOut_ = 0;
-  metOnce_.clear();
-  nextForgotten_ = 0;
 }
 
 int HeldDirectories::Find(std::string_view directory) {
-  for (const Held& held : held_) {
-    if (held.path == directory) return held.fd;
-  }
-  auto met = std::find(metOnce_.begin(), metOnce_.end(), directory);
-  if (met == metOnce_.end()) {
-    if (metOnce_.size() < kMostHeld) {
-      metOnce_.emplace_back(directory);
+  auto met = std::find_if(held_.begin(), held_.end(),
+                          [directory](const Held& held) { return held.path == directory; });
+  if (met == held_.end()) {
+    // Noted now, opened at the next use.
+    if (held_.size() < kMostHeld) {
+      held_.push_back({std::string(directory), -1});
     } else {
-      metOnce_[nextForgotten_] = std::string(directory);
-      nextForgotten_ = (nextForgotten_ + 1) % kMostHeld;
+      if (held_[nextOut_].fd >= 0) ::close(held_[nextOut_].fd);
+      held_[nextOut_] = {std::string(directory), -1};
+      nextOut_ = (nextOut_ + 1) % kMostHeld;
     }
     return -1;
   }
-  metOnce_.erase(met);
-  nextForgotten_ = 0;
-  int fd;
-  do {
-    fd = ::open(std::string(directory).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  if (held_.size() < kMostHeld) {
-    held_.push_back({std::string(directory), fd});
-  } else {
-    ::close(held_[nextOut_].fd);
-    held_[nextOut_] = {std::string(directory), fd};
-    nextOut_ = (nextOut_ + 1) % kMostHeld;
+  if (met->fd < 0) {
+    int fd;
+    do {
+      fd = ::open(met->path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      // Not there (yet): it is only noted again at its next use.
+      held_.erase(met);
+      nextOut_ = 0;
+      return -1;
+    }
+    met->fd = fd;
   }
-  return fd;
+  return met->fd;
 }
 
 int HeldDirectories::At(const std::string& path, const char** name) {
@@ -73,7 +72,7 @@ void HeldDirectories::Forget(const std::string& path) {
     const bool below = kept.size() > gone.size() && kept.compare(0, gone.size(), gone) == 0 &&
                        (gone.back() == '/' || kept[gone.size()] == '/');
     if (kept == gone || below) {
-      ::close(held_[i].fd);
+      if (held_[i].fd >= 0) ::close(held_[i].fd);
       held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
       nextOut_ = 0;
     } else {

@@ -43,8 +43,8 @@ class HeldDirectories {
   // cannot be opened (the call then fails as on the whole path).
   int At(const std::string& path, const char** name);
   // The descriptor of the directory `path` itself, or -1 (off, not absolute,
-  // met for the first time, cannot be opened). It may be an O_PATH descriptor: good for the *at
-  // calls, fstatat and fstatvfs, not for reading.
+  // met for the first time, cannot be opened). It may be an O_PATH
+  // descriptor: good for the *at calls, fstatat and fstatvfs, not for reading.
   int Directory(const std::string& path);
 
   // This process removed or renamed the entry at `path`: whatever is held
@@ -52,6 +52,7 @@ class HeldDirectories {
   void Forget(const std::string& path);
 
  private:
+  // A directory met before: held once fd is open, else met once so far.
   struct Held {
     std::string path;  // absolute, without "/" at its end (but "/" itself)
     int fd = -1;
@@ -62,9 +63,7 @@ class HeldDirectories {
 
   bool on_ = false;
   std::vector<Held> held_;
-  size_t nextOut_ = 0;                // the slot given up when the table is full
-  std::vector<std::string> metOnce_;  // directories gone into once, not held
-  size_t nextForgotten_ = 0;          // the one forgotten when metOnce_ is full
+  size_t nextOut_ = 0;  // the slot given up when the table is full
 };
 
 }  // namespace orvik
