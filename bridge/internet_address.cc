@@ -115,6 +115,8 @@ bool InternetAddressOf(std::string_view mhsAddress, std::string_view bridgeName,
   return true;
 }
 
+std::string MhsHostOf(std::string_view mhsAddress) { return SplitMhsAddress(mhsAddress).host; }
+
 std::string Unbracketed(std::string_view address) {
   std::string text = Trim(address);
   if (text.size() >= 2 && text.front() == '<' && text.back() == '>') {

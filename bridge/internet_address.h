@@ -44,6 +44,10 @@ std::string Unbracketed(std::string_view address);
 bool InternetAddressOf(std::string_view mhsAddress, std::string_view bridgeName,
                        std::string* internetAddress);
 
+// The host of an MHS address, "" when it has no "@" (before any brace group
+// or comment).
+std::string MhsHostOf(std::string_view mhsAddress);
+
 enum class RecipientKind { kLibrary, kList, kUnknown };
 
 struct InboundRecipient {
