@@ -9,16 +9,16 @@
 // The tree lies in TMPDIR (which picks the file system whose fsync is paid).
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_programs.h"
+#include "bench/gateway_tree.h"
+#include "bench/paired_runs.h"
 #include "bench/ratio_reporter.h"
 #include "platform/process_spawn.h"
 
@@ -27,14 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using orvik::SpawnRequest;
 using orvik::bench::BinPath;
+using orvik::bench::WriteBenchFile;
 
 constexpr size_t kMessageBytes = 20 * 1024;
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A 128-byte NETDIR.TAB record: kind, then text fields at their offsets.
 std::string Record(char kind, std::vector<std::pair<size_t, std::string>> fields) {
@@ -77,13 +72,14 @@ struct Bench {
     }
     fs::create_directories(mail / "GATES/LIBRARY/OUT");
     in = gateway / "IN";
-    WriteFile(mail / "PUBLIC/NETDIR.TAB",
-              Record(1, {{2, "HQ"}, {21, "Head Office"}, {46, "ADMIN"}, {117, "F"}, {118, "HQ"}}) +
-                  Record(8, {{1, "LIBRARY"}, {10, "Orvikon"}, {35, "LIBRARY"}}) +
-                  Record(8, {{1, "SMTP"}, {10, "Internet mail"}, {35, "SMTP"}}));
-    WriteFile(gateway / "PUBLIC/BRIDGE.CFG", "domain = example.org\r\n");
+    WriteBenchFile(
+        mail / "PUBLIC/NETDIR.TAB",
+        Record(1, {{2, "HQ"}, {21, "Head Office"}, {46, "ADMIN"}, {117, "F"}, {118, "HQ"}}) +
+            Record(8, {{1, "LIBRARY"}, {10, "Orvikon"}, {35, "LIBRARY"}}) +
+            Record(8, {{1, "SMTP"}, {10, "Internet mail"}, {35, "SMTP"}}));
+    WriteBenchFile(gateway / "PUBLIC/BRIDGE.CFG", "domain = example.org\r\n");
     messages = base / "messages";
-    for (int i = 0; i < count; ++i) WriteFile(messages / std::to_string(i), Message(i));
+    for (int i = 0; i < count; ++i) WriteBenchFile(messages / std::to_string(i), Message(i));
     ::sync();
     return std::string();
   }
@@ -109,24 +105,16 @@ struct Bench {
 
   // Every message through one side; empty on success, else what failed.
   std::string RunSide(bool ours, double* seconds, double* cpuSeconds) {
-    const std::string errorFile = (base / "stderr.txt").string();
-    *cpuSeconds = 0;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<SpawnRequest> requests;
     for (int i = 0; i < count; ++i) {
-      SpawnRequest request = ours ? Receiver(i) : Floor(i);
-      request.outputFile = "/dev/null";
-      request.errorFile = errorFile;
-      orvik::SpawnResult result;
-      const orvik::Status started = orvik::SpawnAndWait(request, &result);
-      if (!started.ok()) return started.message();
-      if (result.exitStatus != 0) {
-        std::ifstream err(errorFile);
-        std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-        return request.program + " exited " + std::to_string(result.exitStatus) + ": " + text;
-      }
-      *cpuSeconds += result.cpuSeconds;
+      requests.push_back(ours ? Receiver(i) : Floor(i));
+      requests.back().outputFile = "/dev/null";
     }
-    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    orvik::bench::TimedRun run;
+    const std::string failed = orvik::bench::RunTimed(requests, base / "stderr.txt", &run);
+    if (!failed.empty()) return failed;
+    *seconds = run.seconds;
+    *cpuSeconds = run.cpuSeconds;
     size_t queued = 0;
     for (const auto& entry : fs::directory_iterator(in)) {
       if (entry.path().filename().string().size() == 8) ++queued;

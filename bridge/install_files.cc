@@ -1,5 +1,6 @@
 // The two files install puts into the bridge's PUBLIC: its settings and the
 // program MHS starts.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,15 +58,11 @@ Status SameBytes(DosFile& a, DosFile& b, bool* same) {
   return Status::Ok();
 }
 
-Status CopyBlocks(DosFile& source, DosFile& destination) {
+// The whole of source, whatever SameBytes read of it before.
+Status CopyWhole(DosFile& source, DosFile& destination) {
   ORVIK_RETURN_IF_ERROR(source.Seek(0, SEEK_SET));
-  std::vector<char> block(kBlockSize);
-  for (;;) {
-    size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(ReadBlock(source, block.data(), &got));
-    if (got == 0) return Status::Ok();
-    ORVIK_RETURN_IF_ERROR(destination.Write(block.data(), got));
-  }
+  uint64_t copied = 0;
+  return source.CopyTo(destination, UINT64_MAX, &copied);
 }
 
 // An installed copy with the right bytes that cannot be started is no
@@ -142,7 +139,7 @@ Status InstallProgram(Dos& dos, const BridgePaths& paths, const std::string& pro
   look.modifiedSeconds = sourceInfo.modifiedSeconds;
   ORVIK_RETURN_IF_ERROR(ReplaceWholeFile(
       dos, paths.publicDir, paths.inpost.substr(paths.publicDir.size()),
-      [&](DosFile& file) { return CopyBlocks(source, file); }, look));
+      [&](DosFile& file) { return CopyWhole(source, file); }, look));
   std::fprintf(out, "%s %s from %s\n", exists ? "updated" : "installed", paths.inpost.c_str(),
                program.c_str());
   return Status::Ok();

@@ -115,13 +115,20 @@ bool InternetAddressOf(std::string_view mhsAddress, std::string_view bridgeName,
   return true;
 }
 
+std::string MhsHostOf(std::string_view mhsAddress) { return SplitMhsAddress(mhsAddress).host; }
+
+std::string Unbracketed(std::string_view address) {
+  std::string text = Trim(address);
+  if (text.size() >= 2 && text.front() == '<' && text.back() == '>') {
+    text = text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
 InboundRecipient MapInboundRecipient(const BridgeConfig& config, std::string_view libraryHost,
                                      std::string_view recipient) {
   InboundRecipient mapped;
-  std::string address = Trim(recipient);
-  if (address.size() >= 2 && address.front() == '<' && address.back() == '>') {
-    address = address.substr(1, address.size() - 2);
-  }
+  const std::string address = Unbracketed(recipient);
   if (!IsPlainInternetAddress(address)) return mapped;
   const size_t at = address.rfind('@');
   const std::string local = LowerCase(address.substr(0, at));

@@ -34,11 +34,19 @@ std::string InboundSenderAddress(std::string_view bridgeName, std::string_view a
 // braces, parentheses, quotes, angle brackets or commas, at most 254 bytes.
 bool IsPlainInternetAddress(std::string_view address);
 
+// The address trimmed and taken out of one pair of angle brackets, as an
+// envelope address may come ("<joe@a.net>").
+std::string Unbracketed(std::string_view address);
+
 // The Internet address an MHS address on host bridgeName carries in its
 // brace group; false when the host is another or the group holds no plain
 // Internet address.
 bool InternetAddressOf(std::string_view mhsAddress, std::string_view bridgeName,
                        std::string* internetAddress);
+
+// The host of an MHS address, "" when it has no "@" (before any brace group
+// or comment).
+std::string MhsHostOf(std::string_view mhsAddress);
 
 enum class RecipientKind { kLibrary, kList, kUnknown };
 

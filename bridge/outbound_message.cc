@@ -76,7 +76,7 @@ class RecipientGathering {
       std::string address;
       if (!InternetAddressOf(entry, bridgeName_, &address)) {
         // An entry for the bridge that carries no usable address goes nowhere.
-        if (EqualsIgnoreCase(HostOf(entry), bridgeName_)) ++message_->skippedRecipients;
+        if (EqualsIgnoreCase(MhsHostOf(entry), bridgeName_)) ++message_->skippedRecipients;
         continue;
       }
       if (!seen_.insert(LowerCase(address)).second) continue;
@@ -86,12 +86,6 @@ class RecipientGathering {
   }
 
  private:
-  static std::string HostOf(const std::string& entry) {
-    std::string rest = entry.substr(0, entry.find_first_of("{("));
-    const size_t at = rest.find('@');
-    return at == std::string::npos ? std::string() : Trim(rest.substr(at + 1));
-  }
-
   const std::string& bridgeName_;
   OutboundMessage* message_;
   std::set<std::string> seen_;

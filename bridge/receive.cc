@@ -13,7 +13,6 @@
 #include "bridge/library_host.h"
 #include "bridge/mail_charset.h"
 #include "bridge/receive_parts.h"
-#include "common/text.h"
 #include "platform/clock.h"
 
 namespace orvik::bridge {
@@ -34,14 +33,6 @@ Status ReadMessage(std::FILE* in, uint64_t maxSize, std::string* bytes, bool* to
   }
   if (std::ferror(in)) return Status::IoError("cannot read the message from standard input");
   return Status::Ok();
-}
-
-std::string Unbracketed(const std::string& address) {
-  std::string text = Trim(address);
-  if (text.size() >= 2 && text.front() == '<' && text.back() == '>') {
-    text = text.substr(1, text.size() - 2);
-  }
-  return text;
 }
 
 class Receiver {

@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/bridge/bridge_trees.h"
 #include "tests/support/mail_tree.h"
 
 namespace orvik::testing {
 namespace {
-
-MailTree::Options EmptyTreeOptions() {
-  MailTree::Options options;
-  options.writeNetdir = false;
-  return options;
-}
 
 class BridgeCommandLineTest : public ::testing::Test {
  protected:

@@ -15,16 +15,11 @@
 #include "mail/netdir_table.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
+#include "tests/bridge/bridge_trees.h"
 #include "tests/support/mail_tree.h"
 
 namespace orvik::testing {
 namespace {
-
-MailTree::Options EmptyTreeOptions() {
-  MailTree::Options options;
-  options.writeNetdir = false;
-  return options;
-}
 
 // The record of NETDIR.TAB for a host: its name and description.
 struct HostEntry {

@@ -18,6 +18,7 @@
 
 #include "bridge/mime_library.h"
 #include "common/text.h"
+#include "tests/bridge/bridge_trees.h"
 #include "tests/support/mail_tree.h"
 #include "tests/support/postfix_instance.h"
 
@@ -297,12 +298,6 @@ TEST(PostfixHarness, PipeServiceRunsItsCommandAsNobodyWithEnvironmentAndOneRecip
 // Needs every mode of orvikbridge (install, receive, and send as INPOST.EXE),
 // as documented by `orvikbridge --help`.
 
-MailTree::Options EmptyTree() {
-  MailTree::Options options;
-  options.writeNetdir = false;
-  return options;
-}
-
 constexpr char kNewsText[] = "Head Office News, December\r\n\r\nThe library now answers mail.\r\n";
 
 class BridgeThroughPostfixTest : public ::testing::Test {
@@ -377,7 +372,7 @@ class BridgeThroughPostfixTest : public ::testing::Test {
   }
 
   ScopedUmask umask_{0};  // before the tree: what root's programs make, nobody may change
-  MailTree tree_{EmptyTree()};
+  MailTree tree_{EmptyTreeOptions()};
   std::unique_ptr<PostfixInstance> postfix_;
 };
 

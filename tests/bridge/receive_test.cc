@@ -20,12 +20,15 @@
 #include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "tests/bridge/bridge_trees.h"
 #include "tests/support/mail_tree.h"
 
 namespace orvik::bridge {
 namespace {
 
 using orvik::testing::BinPath;
+using orvik::testing::BridgeTreeOptions;
+using orvik::testing::EmptyTreeOptions;
 using orvik::testing::ListHostDirectory;
 using orvik::testing::MailTree;
 using orvik::testing::ProgramResult;
@@ -33,12 +36,6 @@ using orvik::testing::ReadHostFile;
 using orvik::testing::RunProgramWithInput;
 using orvik::testing::VisibleDosNames;
 using orvik::testing::WriteHostFile;
-
-MailTree::Options BridgeTreeOptions() {
-  MailTree::Options options;
-  options.gateway = "SMTP";
-  return options;
-}
 
 std::string Lf(const std::vector<std::string>& lines) {
   std::string text;
@@ -412,12 +409,6 @@ TEST_F(ReceiveTest, AFailedWriteLeavesNothingAndAsksForARetry) {
   // And with no fault, both are there.
   ASSERT_EQ(Receive(message), EX_OK) << err_;
   EXPECT_EQ(Parcels().size(), 1u);
-}
-
-MailTree::Options EmptyTreeOptions() {
-  MailTree::Options options;
-  options.writeNetdir = false;
-  return options;
 }
 
 // The whole way in: a received INDEX request delivered by mhs to the

@@ -19,11 +19,13 @@
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/file_system.h"
+#include "tests/bridge/bridge_trees.h"
 #include "tests/support/mail_tree.h"
 
 namespace orvik::bridge {
 namespace {
 
+using testing::BridgeTreeOptions;
 using testing::MailTree;
 
 class FakeHandOff : public MailHandOff {
@@ -126,12 +128,6 @@ class Parsed {
   GMimeMessage* message_ = nullptr;
 };
 
-MailTree::Options BridgeTree() {
-  MailTree::Options options;
-  options.gateway = "SMTP";
-  return options;
-}
-
 // The raw header block of a message, up to its empty line.
 std::string RawHeader(const std::string& message) {
   return message.substr(0, message.find("\n\n"));
@@ -142,7 +138,7 @@ const std::string kJoe = "JOE @ SMTP {joe@example.net} (Joe Bloggs)";
 
 class SendTest : public ::testing::Test {
  protected:
-  SendTest() : tree_(BridgeTree()), fs_(NewRealFileSystem()) {
+  SendTest() : tree_(BridgeTreeOptions()), fs_(NewRealFileSystem()) {
     DriveMap drives;
     EXPECT_TRUE(DriveMap::Parse(tree_.DriveMapping(), &drives).ok());
     dos_ = std::make_unique<Dos>(*fs_, drives);
