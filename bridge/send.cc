@@ -3,6 +3,7 @@
 #include <sysexits.h>
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "bridge/bridge_log.h"
@@ -187,26 +188,13 @@ Status Sender::Dispose(const std::string& name, const Disposal& disposal, SendSu
   return Log(line);
 }
 
-// The queue names in OUT, in directory order.
-Status ScanOut(Dos& dos, const BridgePaths& paths, std::vector<std::string>* names) {
-  names->clear();
-  std::vector<DosDirEntry> entries;
-  ORVIK_RETURN_IF_ERROR(dos.Search(
-      paths.out + "*.", kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive, &entries));
-  for (const DosDirEntry& entry : entries) {
-    if ((entry.attributes & (kAttrDirectory | kAttrVolume)) != 0) continue;
-    if (entry.name.find('.') != std::string::npos) continue;
-    names->push_back(entry.name);
-  }
-  return Status::Ok();
-}
-
 }  // namespace
 
 int RunSend(BridgeContext& context, MailHandOff& handOff, SendSummary* summary) {
   *summary = SendSummary();
   std::vector<std::string> names;
-  Status scanned = ScanOut(*context.platform->dos, context.paths, &names);
+  Status scanned = ListQueueFiles(*context.platform->dos, context.paths.out,
+                                  std::numeric_limits<size_t>::max(), &names);
   if (!scanned.ok()) {
     std::fprintf(context.err, "orvikbridge: %s\n", scanned.message().c_str());
     return EX_TEMPFAIL;

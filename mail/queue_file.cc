@@ -4,6 +4,21 @@
 
 namespace orvik {
 
+Status ListQueueFiles(Dos& dos, const std::string& queueDir, size_t most,
+                      std::vector<std::string>* names) {
+  names->clear();
+  std::vector<DosDirEntry> entries;
+  ORVIK_RETURN_IF_ERROR(dos.Search(
+      queueDir + "*.", kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive, &entries));
+  for (const DosDirEntry& entry : entries) {
+    if (names->size() == most) break;
+    if ((entry.attributes & (kAttrDirectory | kAttrVolume)) != 0) continue;
+    if (entry.name.find('.') != std::string::npos) continue;
+    names->push_back(entry.name);
+  }
+  return Status::Ok();
+}
+
 bool IsParcelName(const std::string& name) {
   return IsValidDosName(UpperCase(name)) && name.find_first_of("\\/:*?") == std::string::npos;
 }

@@ -127,9 +127,7 @@ TEST_F(InstalledTreeTest, UnitPassesSystemdAnalyzeVerify) {
 }
 
 TEST_F(InstalledTreeTest, InstalledMhsRunsTheInstalledGateway) {
-  MailTree::Options options;
-  options.writeNetdir = false;
-  MailTree tree(options);
+  MailTree tree(EmptyTreeOptions());
   const std::vector<std::string> env = tree.Environment();
   ProgramResult init =
       RunProgram(At("bin/mhs"), {"init", "--gateway", "LIBRARY", "--user", "BOB"}, env);

@@ -341,8 +341,7 @@ TEST_F(NetDirFileTest, ShortOrMissingTableFails) {
   WriteTable("");
   EXPECT_EQ(ReadLocalHost(dos_, tree_.MailDirDos(), &hostName, &hostDescription, &adminName).code(),
             StatusCode::kCorrupt);
-  testing::MailTree::Options options;
-  options.writeNetdir = false;
+  const testing::MailTree::Options options = testing::EmptyTreeOptions();
   testing::MailTree bare(options);
   DriveMap drives;
   drives.Set(options.drive, bare.root());

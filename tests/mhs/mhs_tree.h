@@ -15,12 +15,6 @@
 
 namespace orvik::testing {
 
-inline MailTree::Options EmptyTreeOptions() {
-  MailTree::Options options;
-  options.writeNetdir = false;
-  return options;
-}
-
 class MhsTest : public ::testing::Test {
  protected:
   MhsTest() : tree_(EmptyTreeOptions()) {}

@@ -129,4 +129,11 @@ class MailTree {
   std::string root_;
 };
 
+// A tree without NETDIR.TAB, for a test that lets `mhs init` write it.
+inline MailTree::Options EmptyTreeOptions() {
+  MailTree::Options options;
+  options.writeNetdir = false;
+  return options;
+}
+
 }  // namespace orvik::testing
