@@ -7,7 +7,6 @@
 // from that brace on, is the extended part.
 #include "mail/address_forms.h"
 
-#include <algorithm>
 #include <string>
 
 #include "common/extract_between.h"
@@ -21,7 +20,7 @@ constexpr size_t kNone = std::string::npos;
 
 // The stretch from the first "{" to the last "}" (or to the end of the text
 // when no "}" follows the "{"); kNone in *begin when there is no "{".
-void FindExtendedPart(const std::string& s, size_t* begin, size_t* end) {
+void FindExtendedPart(std::string_view s, size_t* begin, size_t* end) {
   *begin = s.find('{');
   if (*begin == kNone) return;
   size_t close = s.rfind('}');
@@ -92,11 +91,11 @@ std::string WrittenForm(std::string_view address) {
   s += '*';
   std::string_view extended;
   std::string_view rest = address;
-  const size_t open = address.find('{');
+  size_t open = kNone;
+  size_t end = kNone;
+  FindExtendedPart(address, &open, &end);
   const bool braced = open != kNone;
   if (braced) {
-    const size_t close = address.rfind('}');
-    const size_t end = (close != kNone && close > open) ? close + 1 : address.size();
     extended = address.substr(open, end - open);
     const size_t first = extended.find_first_not_of(' ');
     extended = first == kNone ? std::string_view()

@@ -1,6 +1,5 @@
 #include "gateway/core/answer.h"
 
-#include <memory>
 #include <vector>
 
 #include "common/text.h"
@@ -12,8 +11,8 @@
 namespace orvik {
 namespace {
 
-// Larger than the 512-byte transfer block of old: the block size is not
-// observable, and fewer calls copy faster.
+// The answer's text goes to its file in pieces of this size: the size is
+// not observable, and fewer calls write faster.
 constexpr size_t kCopyBlock = 64 * 1024;
 
 Status NotOpen() { return Status::Error(StatusCode::kInvalidArgument, "answer: not open"); }

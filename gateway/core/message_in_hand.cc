@@ -1,7 +1,6 @@
 #include "gateway/core/message_in_hand.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 

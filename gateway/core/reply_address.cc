@@ -29,6 +29,11 @@ bool IsUsable(const std::string& user, const std::string& host) {
   return !user.empty() && !host.empty() && !HoldsPathCharacter(user) && !HoldsPathCharacter(host);
 }
 
+// No host is the gateway's while the gateway has no name.
+bool IsGatewayHost(const GatewaySetup& setup, const std::string& host) {
+  return !setup.gatewayName.empty() && EqualsIgnoreCase(host, setup.gatewayName);
+}
+
 }  // namespace
 
 bool IsOnGatewayHost(const GatewaySetup& setup, std::string_view address) {
@@ -36,7 +41,7 @@ bool IsOnGatewayHost(const GatewaySetup& setup, std::string_view address) {
   std::string user;
   std::string host;
   SplitUserAndHost(address, &user, &host);
-  return EqualsIgnoreCase(host, setup.gatewayName);
+  return IsGatewayHost(setup, host);
 }
 
 bool MayWriteTo(const GatewaySetup& setup, std::string_view address) {
@@ -57,9 +62,7 @@ ReplyAddressCheck CheckReplyAddress(const GatewaySetup& setup, std::string_view 
   std::string host;
   SplitUserAndHost(address, &user, &host);
   if (!IsUsable(user, host)) return ReplyAddressCheck::kUnusable;
-  if (!setup.gatewayName.empty() && EqualsIgnoreCase(host, setup.gatewayName)) {
-    return ReplyAddressCheck::kOnGatewayHost;
-  }
+  if (IsGatewayHost(setup, host)) return ReplyAddressCheck::kOnGatewayHost;
   return ReplyAddressCheck::kUsable;
 }
 

@@ -116,18 +116,13 @@ void RunCommit::Remove(const Staged& file) { (void)RemoveFile(file.dosDir, file.
 
 Status RunCommit::ReserveName(const std::string& dosDir, std::string* name) {
   const Directory* dir = nullptr;
-  if (!Resolve(dosDir, &dir).ok()) {
-    // A lookup in a directory that is not there finds nothing: whatever
-    // NewUniqueName makes of it stands.
-    const std::string dirPath = WithTrailingBackslash(dosDir);
-    for (;;) {
-      ORVIK_RETURN_IF_ERROR(NewUniqueName(dos_, dirPath, name));
-      if (reserved_.insert(UpperCase(dirPath) + *name).second) return Status::Ok();
-    }
-  }
+  // A lookup in a directory that is not there finds nothing: whatever
+  // NewUniqueName makes of it stands.
+  const bool resolved = Resolve(dosDir, &dir).ok();
   for (;;) {
-    ORVIK_RETURN_IF_ERROR(NewUniqueName(dos_, dir->resolved, name));
-    if (reserved_.insert(dir->upperDir + *name).second) return Status::Ok();
+    ORVIK_RETURN_IF_ERROR(resolved ? NewUniqueName(dos_, dir->resolved, name)
+                                   : NewUniqueName(dos_, WithTrailingBackslash(dosDir), name));
+    if (reserved_.insert(ReservationOf(dosDir, *name)).second) return Status::Ok();
   }
 }
 
