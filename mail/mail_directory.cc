@@ -45,12 +45,7 @@ Status ReadNetDirHeader(Dos& dos, NetWare* netware, const std::string& mailDir,
       dos.Open(NetDirTablePath(mailDir), DosAccess::kRead, DosShare::kDenyNone, &table));
   std::string bytes(kNetDirRecordSize, '\0');
   size_t total = 0;
-  while (total < bytes.size()) {
-    size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(table.Read(bytes.data() + total, bytes.size() - total, &got));
-    if (got == 0) break;
-    total += got;
-  }
+  ORVIK_RETURN_IF_ERROR(table.ReadFull(bytes.data(), bytes.size(), &total));
   bytes.resize(total);
   if (netware != nullptr && netware->ConnectionNumber() != 0) {
     // The low byte of the "is this handle remote" answer is the connection.

@@ -77,6 +77,18 @@ Status DosFile::Read(void* buffer, size_t n, size_t* got) {
   return DosError(fs_->Read(fd_, buffer, n, got), dosPath_);
 }
 
+Status DosFile::ReadFull(void* buffer, size_t n, size_t* got) {
+  *got = 0;
+  char* bytes = static_cast<char*>(buffer);
+  while (*got < n) {
+    size_t more = 0;
+    ORVIK_RETURN_IF_ERROR(Read(bytes + *got, n - *got, &more));
+    if (more == 0) break;
+    *got += more;
+  }
+  return Status::Ok();
+}
+
 Status DosFile::Write(const void* data, size_t n) {
   if (!isOpen()) return NotOpen();
   if (gather_) {

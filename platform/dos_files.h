@@ -102,6 +102,8 @@ class DosFile {
   const std::string& dosPath() const { return dosPath_; }
 
   Status Read(void* buffer, size_t n, size_t* got);
+  // Reads until n bytes are in or the file ends; *got says how many came.
+  Status ReadFull(void* buffer, size_t n, size_t* got);
   Status Write(const void* data, size_t n);
   Status Write(const std::string& text) { return Write(text.data(), text.size()); }
   // Writes text followed by CR LF.

@@ -57,12 +57,7 @@ class TemplateLines {
     // The bytes there when it was opened, as the line reader would read them.
     std::string bytes(static_cast<size_t>(info.size), '\0');
     size_t filled = 0;
-    while (filled < bytes.size()) {
-      size_t got = 0;
-      ORVIK_RETURN_IF_ERROR(file_.Read(bytes.data() + filled, bytes.size() - filled, &got));
-      if (got == 0) break;
-      filled += got;
-    }
+    ORVIK_RETURN_IF_ERROR(file_.ReadFull(bytes.data(), bytes.size(), &filled));
     ORVIK_RETURN_IF_ERROR(file_.Close());
     bytes.resize(filled);
     bytes_ = cache->Keep(dosPath, info, std::move(bytes));

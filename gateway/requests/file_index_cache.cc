@@ -48,12 +48,7 @@ Status FileIndexCache::Load(Dos& dos, const std::string& dosPath, const FileInde
   const size_t want = static_cast<size_t>(size);
   std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(want);
   size_t filled = 0;
-  while (filled < want) {
-    size_t got = 0;
-    ORVIK_RETURN_IF_ERROR(file.Read(bytes.get() + filled, want - filled, &got));
-    if (got == 0) break;
-    filled += got;
-  }
+  ORVIK_RETURN_IF_ERROR(file.ReadFull(bytes.get(), want, &filled));
   ORVIK_RETURN_IF_ERROR(file.Close());
   table_.Build(std::move(bytes), filled);
   ++reads_;
