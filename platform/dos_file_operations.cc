@@ -190,20 +190,15 @@ std::string WithoutTrailingBackslash(std::string dosDir) {
 
 }  // namespace
 
-template <typename Use>
-Status Dos::WithOpenDirectory(const std::string& dosDir, Use use) {
+Status Dos::SyncFileSystemOf(const std::string& dosDir) {
   const std::string dir = WithoutTrailingBackslash(dosDir);
   std::string hostDir;
   ORVIK_RETURN_IF_ERROR(ResolveWhere(dir, &hostDir));
   int fd = -1;
   ORVIK_RETURN_IF_ERROR(DosError(fs_.Open(hostDir, kOpenRead | kOpenDirectory, &fd), dir));
-  Status used = DosError(use(fd), dir);
+  Status synced = DosError(fs_.SyncFileSystem(fd), dir);
   Status closed = DosError(fs_.Close(fd), dir);
-  return used.ok() ? closed : used;
-}
-
-Status Dos::SyncFileSystemOf(const std::string& dosDir) {
-  return WithOpenDirectory(dosDir, [this](int fd) { return fs_.SyncFileSystem(fd); });
+  return synced.ok() ? closed : synced;
 }
 
 Status Dos::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {

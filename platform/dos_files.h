@@ -379,10 +379,6 @@ class Dos {
   // taken from (not a drive's root).
   Status LocateRenameSource(const std::string& from, std::string* absolute, std::string* hostPath,
                             HostFileInfo* info) const;
-  // Opens the directory dosDir for `use(fd)` and closes it again; errors
-  // name the directory.
-  template <typename Use>
-  Status WithOpenDirectory(const std::string& dosDir, Use use);
   // Resolve, for a caller that wants only where the entry is.
   Status ResolveWhere(const std::string& dosPath, std::string* hostPath) const;
   // Host path of the existing directory `where` names; "path not found"
