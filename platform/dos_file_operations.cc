@@ -79,25 +79,9 @@ Status Dos::OpenIfPresent(const std::string& dosPath, DosFile* file, bool* found
                           HostFileInfo* info) {
   *found = false;
   *info = HostFileInfo();
-  Location where;
-  Status located = Locate(dosPath, &where);
-  if (located.IsNotFound() || located.code() == StatusCode::kInvalidArgument) return Status::Ok();
-  ORVIK_RETURN_IF_ERROR(located);
-  std::string absolute = DosPathOf(where);
-  std::string hostPath;
-  Status resolved = ResolveNames(where, where.names.size(), Need::kStatus, &hostPath, info);
-  if (resolved.IsNotFound() || resolved.code() == StatusCode::kInvalidArgument) {
-    *info = HostFileInfo();
-    return Status::Ok();
-  }
-  ORVIK_RETURN_IF_ERROR(resolved);
-  if (info->isDirectory) return Status::Ok();
-  if (IsUnopenable(*info)) return Denied(absolute);
-  Status opened = OpenHost(hostPath, absolute, kOpenRead, DosShare::kDenyNone, file);
-  if (opened.IsNotFound()) return Status::Ok();
-  ORVIK_RETURN_IF_ERROR(opened);
-  *found = true;
-  return Status::Ok();
+  DosFoundPath path;
+  ORVIK_RETURN_IF_ERROR(LookupForOpen(dosPath, &path));
+  return OpenFound(path, file, found, info);
 }
 
 Status Dos::OpenFound(const DosFoundPath& path, DosFile* file, bool* found, HostFileInfo* info) {
