@@ -471,13 +471,11 @@ Status PublishTemporary(Dos& dos, const ResolvedDirectory& dir, const std::strin
 // is seen no more until PublishTemporary names it again; *tempName
 // receives that name.
 Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempName);
-// Appends the content of the temporary file tempName of dosDir to the file
-// `name` of dosDir (made when missing), first cutting that file back to
+// Appends the content of the temporary file tempName of dir to the file
+// `name` of dir (made when missing), first cutting that file back to
 // `offset` bytes when it is longer (an append begun before and not
 // finished), flushes it and removes the temporary. A temporary already gone
 // was appended before: nothing is done.
-Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
-                       const std::string& name, uint64_t offset);
 Status AppendTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
                        const std::string& name, uint64_t offset);
 // Removes such a temporary file; one already gone is no failure.
