@@ -4,6 +4,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/dos_internal.h"
+#include "platform/path_components.h"
 
 namespace orvik::dos_internal {
 
@@ -233,9 +234,8 @@ DirectoryCache::Directory* DirectoryCache::Keep(const std::string& hostDir,
 }
 
 void DirectoryCache::ForgetTree(const std::string& hostPath) {
-  const std::string below = hostPath.back() == '/' ? hostPath : hostPath + "/";
   for (auto it = directories_.begin(); it != directories_.end();) {
-    if (it->first == hostPath || it->first.compare(0, below.size(), below) == 0) {
+    if (IsAtOrBelow(it->first, hostPath)) {
       it = directories_.erase(it);
       ++directoriesDropped_;
     } else {

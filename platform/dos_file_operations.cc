@@ -79,25 +79,9 @@ Status Dos::OpenIfPresent(const std::string& dosPath, DosFile* file, bool* found
                           HostFileInfo* info) {
   *found = false;
   *info = HostFileInfo();
-  Location where;
-  Status located = Locate(dosPath, &where);
-  if (located.IsNotFound() || located.code() == StatusCode::kInvalidArgument) return Status::Ok();
-  ORVIK_RETURN_IF_ERROR(located);
-  std::string absolute = DosPathOf(where);
-  std::string hostPath;
-  Status resolved = ResolveNames(where, where.names.size(), Need::kStatus, &hostPath, info);
-  if (resolved.IsNotFound() || resolved.code() == StatusCode::kInvalidArgument) {
-    *info = HostFileInfo();
-    return Status::Ok();
-  }
-  ORVIK_RETURN_IF_ERROR(resolved);
-  if (info->isDirectory) return Status::Ok();
-  if (IsUnopenable(*info)) return Denied(absolute);
-  Status opened = OpenHost(hostPath, absolute, kOpenRead, DosShare::kDenyNone, file);
-  if (opened.IsNotFound()) return Status::Ok();
-  ORVIK_RETURN_IF_ERROR(opened);
-  *found = true;
-  return Status::Ok();
+  DosFoundPath path;
+  ORVIK_RETURN_IF_ERROR(LookupForOpen(dosPath, &path));
+  return OpenFound(path, file, found, info);
 }
 
 Status Dos::OpenFound(const DosFoundPath& path, DosFile* file, bool* found, HostFileInfo* info) {
@@ -190,20 +174,15 @@ std::string WithoutTrailingBackslash(std::string dosDir) {
 
 }  // namespace
 
-template <typename Use>
-Status Dos::WithOpenDirectory(const std::string& dosDir, Use use) {
+Status Dos::SyncFileSystemOf(const std::string& dosDir) {
   const std::string dir = WithoutTrailingBackslash(dosDir);
   std::string hostDir;
   ORVIK_RETURN_IF_ERROR(ResolveWhere(dir, &hostDir));
   int fd = -1;
   ORVIK_RETURN_IF_ERROR(DosError(fs_.Open(hostDir, kOpenRead | kOpenDirectory, &fd), dir));
-  Status used = DosError(use(fd), dir);
+  Status synced = DosError(fs_.SyncFileSystem(fd), dir);
   Status closed = DosError(fs_.Close(fd), dir);
-  return used.ok() ? closed : used;
-}
-
-Status Dos::SyncFileSystemOf(const std::string& dosDir) {
-  return WithOpenDirectory(dosDir, [this](int fd) { return fs_.SyncFileSystem(fd); });
+  return synced.ok() ? closed : synced;
 }
 
 Status Dos::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {

@@ -381,10 +381,6 @@ class Dos {
   // taken from (not a drive's root).
   Status LocateRenameSource(const std::string& from, std::string* absolute, std::string* hostPath,
                             HostFileInfo* info) const;
-  // Opens the directory dosDir for `use(fd)` and closes it again; errors
-  // name the directory.
-  template <typename Use>
-  Status WithOpenDirectory(const std::string& dosDir, Use use);
   // Resolve, for a caller that wants only where the entry is.
   Status ResolveWhere(const std::string& dosPath, std::string* hostPath) const;
   // Host path of the existing directory `where` names; "path not found"
@@ -477,13 +473,11 @@ Status PublishTemporary(Dos& dos, const ResolvedDirectory& dir, const std::strin
 // is seen no more until PublishTemporary names it again; *tempName
 // receives that name.
 Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempName);
-// Appends the content of the temporary file tempName of dosDir to the file
-// `name` of dosDir (made when missing), first cutting that file back to
+// Appends the content of the temporary file tempName of dir to the file
+// `name` of dir (made when missing), first cutting that file back to
 // `offset` bytes when it is longer (an append begun before and not
 // finished), flushes it and removes the temporary. A temporary already gone
 // was appended before: nothing is done.
-Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
-                       const std::string& name, uint64_t offset);
 Status AppendTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
                        const std::string& name, uint64_t offset);
 // Removes such a temporary file; one already gone is no failure.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/path_components.h"
+
 namespace orvik {
 
 void HeldDirectories::DropAll() {
@@ -68,10 +70,7 @@ void HeldDirectories::Forget(const std::string& path) {
   std::string_view gone(path);
   while (gone.size() > 1 && gone.back() == '/') gone.remove_suffix(1);
   for (size_t i = 0; i < held_.size();) {
-    const std::string& kept = held_[i].path;
-    const bool below = kept.size() > gone.size() && kept.compare(0, gone.size(), gone) == 0 &&
-                       (gone.back() == '/' || kept[gone.size()] == '/');
-    if (kept == gone || below) {
+    if (IsAtOrBelow(held_[i].path, gone)) {
       if (held_[i].fd >= 0) ::close(held_[i].fd);
       held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
       nextOut_ = 0;

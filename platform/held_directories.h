@@ -31,7 +31,6 @@ class HeldDirectories {
   HeldDirectories& operator=(const HeldDirectories&) = delete;
   ~HeldDirectories() { DropAll(); }
 
-  bool on() const { return on_; }
   void TurnOn() { on_ = true; }
   // Closes every descriptor held; they are opened again as needed.
   void DropAll();

@@ -40,12 +40,6 @@ std::string NormalizeHostPath(const std::string& path) {
   return result.empty() ? "/" : result;
 }
 
-bool IsUnder(const std::string& path, const std::string& root) {
-  if (root == "/") return true;
-  return path.size() >= root.size() && path.compare(0, root.size(), root) == 0 &&
-         (path.size() == root.size() || path[root.size()] == '/');
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Splits "\\SERVER\rest" into the server name and the rest.
@@ -76,7 +70,7 @@ int ConnectionHolding(const std::vector<FileServer>& servers, const std::string&
   size_t bestLength = 0;
   for (size_t i = 0; i < servers.size(); ++i) {
     const std::string& root = servers[i].hostRoot;
-    if (IsUnder(path, root) && (best == 0 || root.size() > bestLength)) {
+    if (IsAtOrBelow(path, root) && (best == 0 || root.size() > bestLength)) {
       best = static_cast<int>(i) + 1;
       bestLength = root.size();
     }

@@ -1,6 +1,7 @@
 // Folding of the names of a path: empty names and "." go, ".." takes back the
 // name before it and never climbs above the start. One rule for DOS paths,
-// "\\SERVER" paths, DOS-path arguments and host paths alike.
+// "\\SERVER" paths, DOS-path arguments and host paths alike. Also whether
+// one path, as spelt, lies at or below another.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +30,13 @@ inline size_t FindPathSeparator(std::string_view text, size_t pos,
                                 const PathSeparators& separators) {
   while (pos < text.size() && !separators.Has(text[pos])) ++pos;
   return pos;
+}
+
+// True when `path` is `dir` or lies below it, as both are spelt: "/a/b" is
+// below "/a" and "/a/", "/ab" is not, and every absolute path is below "/".
+inline bool IsAtOrBelow(std::string_view path, std::string_view dir) {
+  return path.substr(0, dir.size()) == dir &&
+         (path.size() == dir.size() || dir.empty() || dir.back() == '/' || path[dir.size()] == '/');
 }
 
 // Appends the names of `text`, split at any of `separators`, to *names,

@@ -250,13 +250,6 @@ Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempNa
   return DosError(renamed, dosPath);
 }
 
-Status AppendTemporary(Dos& dos, const std::string& dosDir, const std::string& tempName,
-                       const std::string& name, uint64_t offset) {
-  ResolvedDirectory dir;
-  ORVIK_RETURN_IF_ERROR(ResolveDirectoryOf(dos, dosDir, &dir));
-  return AppendTemporary(dos, dir, tempName, name, offset);
-}
-
 Status AppendTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
                        const std::string& name, uint64_t offset) {
   ORVIK_RETURN_IF_ERROR(CheckTemporaryName(dir, tempName));

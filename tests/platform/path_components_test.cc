@@ -34,5 +34,21 @@ TEST(FoldPathComponents, FoldsDotsAndNeverClimbsAboveTheStart) {
   }
 }
 
+TEST(IsAtOrBelow, TellsAPathAndWhatLiesBelowItFromItsNeighbours) {
+  struct Case {
+    const char* path;
+    const char* dir;
+    bool below;
+  };
+  const Case cases[] = {
+      {"/a", "/a", true},    {"/a/b", "/a", true},     {"/a/b/c", "/a", true}, {"/ab", "/a", false},
+      {"/a", "/a/b", false}, {"/b/a", "/a", false},    {"/a/b", "/a/", true},  {"/a/", "/a/", true},
+      {"/a", "/a/", false},  {"/anything", "/", true}, {"/", "/", true},       {"a/b", "a", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsAtOrBelow(c.path, c.dir), c.below) << c.path << " under " << c.dir;
+  }
+}
+
 }  // namespace
 }  // namespace orvik
