@@ -46,6 +46,9 @@ class CrashFileSystem : public FileSystem {
   Status Read(int fd, void* buffer, size_t n, size_t* got) override {
     return base_->Read(fd, buffer, n, got);
   }
+  Status ReadAt(int fd, void* buffer, size_t n, uint64_t offset, size_t* got) override {
+    return base_->ReadAt(fd, buffer, n, offset, got);
+  }
   Status Write(int fd, const void* data, size_t n) override;
   Status Seek(int fd, int64_t offset, int whence, uint64_t* position) override {
     return base_->Seek(fd, offset, whence, position);

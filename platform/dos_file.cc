@@ -111,6 +111,13 @@ Status DosFile::CopyTo(DosFile& target, uint64_t n, uint64_t* copied) {
   return DosError(status, failed == FsOp::kWrite ? target.dosPath_ : dosPath_);
 }
 
+Status DosFile::ReadAt(void* buffer, size_t n, uint64_t offset, size_t* got) {
+  *got = 0;
+  if (!isOpen()) return NotOpen();
+  ORVIK_RETURN_IF_ERROR(WriteGathered());
+  return DosError(fs_->ReadAt(fd_, buffer, n, offset, got), dosPath_);
+}
+
 Status DosFile::WriteAt(const std::string& text, uint64_t offset) {
   if (!isOpen()) return NotOpen();
   ORVIK_RETURN_IF_ERROR(WriteGathered());

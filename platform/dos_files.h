@@ -104,6 +104,10 @@ class DosFile {
   Status Read(void* buffer, size_t n, size_t* got);
   // Reads until n bytes are in or the file ends; *got says how many came.
   Status ReadFull(void* buffer, size_t n, size_t* got);
+  // Reads up to n bytes at `offset`, fewer only where the file ends; the
+  // position afterwards is not said, so the next plain read or write seeks
+  // first.
+  Status ReadAt(void* buffer, size_t n, uint64_t offset, size_t* got);
   Status Write(const void* data, size_t n);
   Status Write(const std::string& text) { return Write(text.data(), text.size()); }
   // Writes text followed by CR LF.

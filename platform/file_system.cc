@@ -84,6 +84,20 @@ Status FileSystem::WriteAt(int fd, const void* data, size_t n, uint64_t offset) 
   return Write(fd, data, n);
 }
 
+Status FileSystem::ReadAt(int fd, void* buffer, size_t n, uint64_t offset, size_t* got) {
+  *got = 0;
+  uint64_t position = 0;
+  ORVIK_RETURN_IF_ERROR(Seek(fd, static_cast<int64_t>(offset), SEEK_SET, &position));
+  char* bytes = static_cast<char*>(buffer);
+  while (*got < n) {
+    size_t more = 0;
+    ORVIK_RETURN_IF_ERROR(Read(fd, bytes + *got, n - *got, &more));
+    if (more == 0) break;
+    *got += more;
+  }
+  return Status::Ok();
+}
+
 Status FileSystem::FreeSpaceAt(const std::string& path, uint64_t* bytes) {
   int fd = -1;
   ORVIK_RETURN_IF_ERROR(Open(path, kOpenRead | kOpenDirectory, &fd));

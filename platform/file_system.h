@@ -122,6 +122,11 @@ class FileSystem {
   // said. The default seeks and writes through this seam, so that wrappers
   // see a seek and a write; the real file system writes in one call.
   virtual Status WriteAt(int fd, const void* data, size_t n, uint64_t offset);
+  // Reads up to n bytes at `offset`, fewer only where the file ends; *got
+  // says how many came. The file's position afterwards is not said. The
+  // default seeks and reads through this seam; the real file system reads
+  // without moving the position.
+  virtual Status ReadAt(int fd, void* buffer, size_t n, uint64_t offset, size_t* got);
   virtual Status Truncate(int fd, uint64_t size) = 0;
   virtual Status Sync(int fd) = 0;            // fsync
   virtual Status SyncFileSystem(int fd) = 0;  // syncfs of the file system holding fd

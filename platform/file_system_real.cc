@@ -134,6 +134,19 @@ class RealFileSystem : public FileSystem {
     return WriteWhole(fd, data, n, nullptr);
   }
 
+  Status ReadAt(int fd, void* buffer, size_t n, uint64_t offset, size_t* got) override {
+    *got = 0;
+    char* bytes = static_cast<char*>(buffer);
+    while (*got < n) {
+      const ssize_t result = ::pread(fd, bytes + *got, n - *got, static_cast<off_t>(offset + *got));
+      if (result < 0 && errno == EINTR) continue;
+      if (result < 0) return StatusFromErrno(errno, FsOp::kRead, FdText(fd));
+      if (result == 0) break;
+      *got += static_cast<size_t>(result);
+    }
+    return Status::Ok();
+  }
+
   Status CopyRange(int from, int to, uint64_t n, uint64_t* copied, FsOp* failed) override {
     *copied = 0;
     *failed = FsOp::kRead;

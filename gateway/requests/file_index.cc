@@ -133,6 +133,14 @@ void RequestResolver::EnterSection(std::string_view line) {
   if (section_ == "ALL") section_.clear();
 }
 
+bool RequestResolver::IsWanted(std::string_view name) const {
+  if (name.empty()) return false;  // an empty key matches no request
+  for (const std::string& word : requestWords_) {
+    if (EqualsIgnoreCase(word, name)) return true;
+  }
+  return false;
+}
+
 Status RequestResolver::Feed(std::string_view line) {
   switch (ClassifyIndexLine(line)) {
     case IndexLineKind::kComment:
@@ -148,40 +156,43 @@ Status RequestResolver::Feed(std::string_view line) {
       break;
   }
   // Cheap test first: most lines match no request of the message.
-  const std::string_view name = IndexKeyName(line);
-  if (name.empty()) return Status::Ok();  // an empty key matches no request
-  bool wanted = false;
-  for (const std::string& word : requestWords_) wanted = wanted || EqualsIgnoreCase(word, name);
-  if (!wanted) return Status::Ok();
+  if (!IsWanted(IndexKeyName(line))) return Status::Ok();
   bool wordChanged = false;
   return MatchEntry(line, &wordChanged);
 }
 
 Status RequestResolver::FeedTable(const FileIndexTable& index) {
   std::vector<uint32_t> lines;
+  std::string text, heldText;
   uint32_t from = 0;  // the lines before it are done
   bool wordChanged = true;
   while (wordChanged) {
     wordChanged = false;
     lines.clear();
-    for (const std::string& word : requestWords_) index.AppendLinesNamed(word, from, &lines);
+    for (const std::string& word : requestWords_) index.AppendCandidateLines(word, from, &lines);
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     for (const uint32_t line : lines) {
+      from = line + 1;
+      // A line of another name in the same bucket is passed over, as Feed
+      // passes it over.
+      ORVIK_RETURN_IF_ERROR(index.ReadLine(line, &text));
+      if (!IsWanted(IndexKeyName(text))) continue;
       const uint32_t directory = index.DirectoryLineBefore(line);
       if (directory == FileIndexTable::kNone) {
         directory_.clear();
       } else {
-        EnterDirectory(index.Line(directory));
+        ORVIK_RETURN_IF_ERROR(index.ReadLine(directory, &heldText));
+        EnterDirectory(heldText);
       }
       const uint32_t section = index.SectionLineBefore(line);
       if (section == FileIndexTable::kNone) {
         section_.clear();
       } else {
-        EnterSection(index.Line(section));
+        ORVIK_RETURN_IF_ERROR(index.ReadLine(section, &heldText));
+        EnterSection(heldText);
       }
-      ORVIK_RETURN_IF_ERROR(MatchEntry(index.Line(line), &wordChanged));
-      from = line + 1;
+      ORVIK_RETURN_IF_ERROR(MatchEntry(text, &wordChanged));
       // The words' lines are looked for again from the next line on.
       if (wordChanged) break;
     }

@@ -121,6 +121,8 @@ class RequestResolver {
   Status FeedTable(const FileIndexTable& index);
 
  private:
+  // Whether a line of this key name can answer a request word.
+  bool IsWanted(std::string_view name) const;
   void EnterDirectory(std::string_view line);
   void EnterSection(std::string_view line);
   // A line, neither comment, disabled, directory nor section line, whose key

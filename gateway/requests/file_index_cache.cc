@@ -1,6 +1,5 @@
 #include "gateway/requests/file_index_cache.h"
 
-#include <memory>
 #include <utility>
 
 namespace orvik {
@@ -42,15 +41,8 @@ Status FileIndexCache::Load(Dos& dos, const std::string& dosPath, const FileInde
   uint64_t size = 0;
   ORVIK_RETURN_IF_ERROR(file.Size(&size));
   if (size > maxTableBytes_) return file.Close();
-  // The bytes there when it was opened: a file that grows meanwhile is read
-  // as it was, one that shrinks ends where its bytes end.
-  // Not cleared first: only the bytes read are ever looked at.
-  const size_t want = static_cast<size_t>(size);
-  std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(want);
-  size_t filled = 0;
-  ORVIK_RETURN_IF_ERROR(file.ReadFull(bytes.get(), want, &filled));
-  ORVIK_RETURN_IF_ERROR(file.Close());
-  table_.Build(std::move(bytes), filled);
+  // The table keeps the file open, to read the lines a request names.
+  ORVIK_RETURN_IF_ERROR(table_.Build(std::move(file), size));
   ++reads_;
   held_ = true;
   identity_ = seen;

@@ -7,8 +7,10 @@
 // again.
 //
 // The file's status is taken before it is opened, so a change made while it
-// is read shows at the next message. Only an index larger than the table may
-// hold is not kept: the caller reads that one line by line, as it is.
+// is read shows at the next message. The table keeps the file open and reads
+// from it the lines a message's requests name, after that message's look at
+// the file's status. Only an index larger than the table may hold is not
+// kept: the caller reads that one line by line, as it is.
 #pragma once
 
 #include <cstdint>

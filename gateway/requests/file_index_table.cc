@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -83,17 +85,20 @@ size_t NameEnd(std::string_view line) {
   return at < size ? nameEnd : kNoBar;
 }
 
-// Calls line(offset, length) for every line LineSplitter gives for `bytes`
-// fed whole: the same rules, over a buffer that is all there at once. The
+// Calls line(offset, length) for every line LineSplitter gives for the
+// bytes, fed whole when `final`, and returns how many bytes were split. The
 // line ends are found 64 bytes at a time, as one bit mask, and the lines
 // that end in those bytes are ended from it: a search from each line's
 // start went over a part of every line twice, and was the largest part of
-// the table's building.
+// the table's building. When more bytes follow (not `final`), a line is
+// ended only where its end and the two bytes after it are in the block, for
+// those tell where the next line starts; a line cut for its length needs
+// none. The rest is left for the next block.
 template <typename LineFunction>
-void SplitLines(std::string_view bytes, LineFunction line) {
-  if (bytes.empty()) return;
+size_t SplitLines(std::string_view bytes, bool final, LineFunction line) {
   const char* data = bytes.data();
-  const size_t size = bytes.back() == kCtrlZ ? bytes.size() - 1 : bytes.size();
+  const size_t size = final && !bytes.empty() && bytes.back() == kCtrlZ ? bytes.size() - 1
+                                                                        : bytes.size();
   constexpr size_t kMax = LineSplitter::kMaxLineLength;
   size_t position = 0;
   for (size_t window = 0;; window += 64) {
@@ -107,6 +112,8 @@ void SplitLines(std::string_view bytes, LineFunction line) {
       if (length > kMax) {
         length = kMax;
         next = position + kMax;
+      } else if (!final && end + 2 >= size) {
+        return position;
       } else if (end == size) {
         // The last line, even when empty: the only one whose next line
         // would start past the size.
@@ -120,7 +127,7 @@ void SplitLines(std::string_view bytes, LineFunction line) {
         next = end + 2;  // CR LF, or a CR and the character after it
       }
       line(position, length);
-      if (next > size) return;
+      if (next > size) return bytes.size();
       position = next;
       ends &= BitsFrom(position, window);
     }
@@ -198,42 +205,85 @@ void FitCapacity(std::vector<T>* items) {
   std::vector<T>(items->begin(), items->end()).swap(*items);
 }
 
+// Room for lines of 32 bytes on average, so that a usual index is split
+// without the tables growing (and being copied) on the way.
+size_t ExpectedLines(uint64_t size) { return static_cast<size_t>(size / 32 + 1); }
+
 }  // namespace
 
 void FileIndexTable::Build(std::string_view bytes) {
-  std::unique_ptr<char[]> copy = std::make_unique_for_overwrite<char[]>(bytes.size());
-  if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
-  Build(std::move(copy), bytes.size());
+  *this = FileIndexTable();
+  Reserve(bytes.size());
+  bytes_.assign(bytes);
+  if (!bytes_.empty()) SplitBlock(bytes_, 0, true);
+  Fit(bytes.size());
 }
 
-void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
+Status FileIndexTable::Build(DosFile file, uint64_t size) {
   *this = FileIndexTable();
-  bytes_ = std::move(bytes);
-  size_ = size;
-  const std::string_view all(bytes_.get(), size_);
-  // Room for lines of 32 bytes on average, so that a usual index is split
-  // without the tables growing (and being copied) on the way.
-  const size_t expected = size_ / 32 + 1;
+  if (size > kMaxBytes) size = kMaxBytes;
+  Reserve(size);
+  // The bytes there when it was opened: a file that grows meanwhile is read
+  // as it was, one that shrinks ends where its bytes end.
+  // Not cleared first: only the bytes read are ever looked at.
+  std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+  uint64_t base = 0;   // the file offset of block[0]
+  size_t carried = 0;  // bytes at the block's start left from the one before
+  uint64_t read = 0;
+  for (;;) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlockBytes - carried, size - read));
+    size_t got = 0;
+    Status status = file.ReadFull(block.get() + carried, want, &got);
+    if (!status.ok()) {
+      *this = FileIndexTable();
+      return status;
+    }
+    read += got;
+    const bool final = got < want || read == size;
+    const size_t filled = carried + got;
+    if (filled == 0 && base == 0) break;  // an empty file has no lines
+    const size_t split = SplitBlock(std::string_view(block.get(), filled), base, final);
+    if (final) break;
+    carried = filled - split;
+    std::memmove(block.get(), block.get() + split, carried);
+    base += split;
+  }
+  Fit(size);
+  file_ = std::move(file);
+  return Status::Ok();
+}
+
+void FileIndexTable::Reserve(uint64_t size) {
+  const size_t expected = ExpectedLines(size);
   lines_.reserve(expected);
   keyed_.reserve(expected);
   // A bucket for every 64 bytes, so that the chains are linked in the same
   // pass: with key lines of 32 bytes or more a chain holds two at most on
   // average.
   size_t bucketCount = 1;
-  while (bucketCount < size_ / 64 + 1) bucketCount *= 2;
+  while (bucketCount < size / 64 + 1) bucketCount *= 2;
   buckets_.assign(bucketCount, kNone);
-  const uint32_t mask = static_cast<uint32_t>(bucketCount - 1);
+}
+
+size_t FileIndexTable::SplitBlock(std::string_view block, uint64_t base, bool final) {
+  const uint32_t mask = static_cast<uint32_t>(buckets_.size() - 1);
   uint32_t* const buckets = buckets_.data();
   // Counted here rather than taken from the tables' sizes: the compiler
   // cannot keep those in registers across the stores of a line.
-  uint32_t number = 0;
-  uint32_t keyedCount = 0;
-  SplitLines(all, [&](size_t offset, size_t length) {
-    const std::string_view text(all.data() + offset, length);
+  uint32_t number = number_;
+  uint32_t keyedCount = static_cast<uint32_t>(keyed_.size());
+  const size_t split = SplitLines(block, final, [&](size_t offset, size_t length) {
+    const std::string_view text(block.data() + offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);
+    uint64_t at = base + offset;
     if (!IsKeyedKind(kind)) {
+      const bool held = kind == IndexLineKind::kDirectory || kind == IndexLineKind::kSection;
       if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
       if (kind == IndexLineKind::kSection) sectionLines_.push_back(number);
+      if (held) {
+        at = heldText_.size();
+        heldText_ += text;
+      }
     } else if (const size_t nameEnd = NameEnd(text); nameEnd != kNoBar) {
       const std::string_view name = KeyNameBefore(text.data(), nameEnd);
       if (!name.empty()) {
@@ -243,20 +293,47 @@ void FileIndexTable::Build(std::unique_ptr<char[]> bytes, size_t size) {
       }
     }
     lines_.push_back(
-        {static_cast<uint32_t>(offset), static_cast<uint16_t>(length), static_cast<uint8_t>(kind)});
+        {static_cast<uint32_t>(at), static_cast<uint16_t>(length), static_cast<uint8_t>(kind)});
     ++number;
   });
+  number_ = number;
+  return split;
+}
+
+void FileIndexTable::Fit(uint64_t size) {
   // Within the room made, what is left over is at most a quarter of the
   // file's size for each (8 bytes per 32): only tables that grew beyond it,
   // and may hold up to twice what they need, are copied to fit.
+  const size_t expected = ExpectedLines(size);
   if (lines_.capacity() > expected) FitCapacity(&lines_);
   if (keyed_.capacity() > expected) FitCapacity(&keyed_);
   FitCapacity(&directoryLines_);
   FitCapacity(&sectionLines_);
+  heldText_.shrink_to_fit();
 }
 
-void FileIndexTable::AppendLinesNamed(std::string_view word, uint32_t from,
-                                      std::vector<uint32_t>* lines) const {
+Status FileIndexTable::ReadLine(uint32_t line, std::string* text) const {
+  const LineSpan& span = lines_[line];
+  const IndexLineKind kind = Kind(line);
+  if (kind == IndexLineKind::kDirectory || kind == IndexLineKind::kSection) {
+    text->assign(heldText_, span.offset, span.length);
+    return Status::Ok();
+  }
+  if (!file_.isOpen()) {
+    text->assign(bytes_, span.offset, span.length);
+    return Status::Ok();
+  }
+  text->resize(span.length);
+  size_t got = 0;
+  ORVIK_RETURN_IF_ERROR(file_.ReadAt(text->data(), span.length, span.offset, &got));
+  // A file cut short since it was split reads as far as it goes; the next
+  // message finds it changed and builds the table again.
+  text->resize(got);
+  return Status::Ok();
+}
+
+void FileIndexTable::AppendCandidateLines(std::string_view word, uint32_t from,
+                                          std::vector<uint32_t>* lines) const {
   if (buckets_.empty()) return;
   const uint32_t bucket = NameHash(word) & static_cast<uint32_t>(buckets_.size() - 1);
   const size_t start = lines->size();
@@ -264,9 +341,23 @@ void FileIndexTable::AppendLinesNamed(std::string_view word, uint32_t from,
   for (uint32_t k = buckets_[bucket]; k != kNone; k = keyed_[k].next) {
     const uint32_t line = keyed_[k].line;
     if (line < from) break;
-    if (EqualsIgnoreCase(IndexKeyName(Line(line)), word)) lines->push_back(line);
+    lines->push_back(line);
   }
   std::reverse(lines->begin() + static_cast<std::ptrdiff_t>(start), lines->end());
+}
+
+Status FileIndexTable::AppendLinesNamed(std::string_view word, uint32_t from,
+                                        std::vector<uint32_t>* lines) const {
+  const size_t start = lines->size();
+  AppendCandidateLines(word, from, lines);
+  size_t kept = start;
+  std::string text;
+  for (size_t i = start; i < lines->size(); ++i) {
+    ORVIK_RETURN_IF_ERROR(ReadLine((*lines)[i], &text));
+    if (EqualsIgnoreCase(IndexKeyName(text), word)) (*lines)[kept++] = (*lines)[i];
+  }
+  lines->resize(kept);
+  return Status::Ok();
 }
 
 uint32_t FileIndexTable::LastBefore(const std::vector<uint32_t>& lines, uint32_t line) {
@@ -275,8 +366,9 @@ uint32_t FileIndexTable::LastBefore(const std::vector<uint32_t>& lines, uint32_t
 }
 
 size_t FileIndexTable::MemoryBytes() const {
-  return sizeof(*this) + size_ + lines_.capacity() * sizeof(LineSpan) +
-         keyed_.capacity() * sizeof(KeyedLine) + buckets_.capacity() * sizeof(uint32_t) +
+  return sizeof(*this) + bytes_.capacity() + heldText_.capacity() +
+         lines_.capacity() * sizeof(LineSpan) + keyed_.capacity() * sizeof(KeyedLine) +
+         buckets_.capacity() * sizeof(uint32_t) +
          (directoryLines_.capacity() + sectionLines_.capacity()) * sizeof(uint32_t);
 }
 

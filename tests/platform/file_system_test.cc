@@ -193,6 +193,32 @@ TEST_F(RealFileSystemTest, WriteAtReplacesTheBytesThere) {
   }
 }
 
+// A read at an offset gives those bytes, fewer only where the file ends,
+// whether it is one call or the seek and reads that wrappers see (and can
+// fail); the file's own position is not what it reads from.
+TEST_F(RealFileSystemTest, ReadAtGivesTheBytesThere) {
+  std::unique_ptr<FileSystem> wrapped;
+  ASSERT_TRUE(NewFaultFileSystem(fs_.get(), "read:3:EIO", &wrapped).ok());
+  for (FileSystem* fs : {fs_.get(), wrapped.get()}) {
+    SCOPED_TRACE(fs == fs_.get() ? "real" : "wrapped");
+    tree_.File("record", "M1 1\r\nM2 1\r\n");
+    int fd = -1;
+    ASSERT_TRUE(fs->Open(tree_.Path("record"), kOpenRead, &fd).ok());
+    char bytes[16] = {};
+    size_t got = 0;
+    ASSERT_TRUE(fs->Read(fd, bytes, 2, &got).ok());
+    ASSERT_TRUE(fs->ReadAt(fd, bytes, 4, 6, &got).ok());
+    EXPECT_EQ(std::string(bytes, got), "M2 1");
+    ASSERT_TRUE(fs->ReadAt(fd, bytes, sizeof bytes, 8, &got).ok() == (fs == fs_.get()));
+    if (fs == fs_.get()) {
+      EXPECT_EQ(std::string(bytes, got), " 1\r\n");
+    }
+    ASSERT_TRUE(fs->ReadAt(fd, bytes, 4, 40, &got).ok());
+    EXPECT_EQ(got, 0u);
+    ASSERT_TRUE(fs->Close(fd).ok());
+  }
+}
+
 // Where the kernel cannot copy (into a pipe) the bytes are read and
 // written; a failure says on which side it was, so it can name that file.
 TEST_F(RealFileSystemTest, CopyRangeFallsBackAndTellsTheFailingSide) {

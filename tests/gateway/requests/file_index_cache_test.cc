@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/line_splitter.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
 #include "gateway/requests/file_index.h"
@@ -55,7 +57,11 @@ class FileIndexCacheTest : public ::testing::Test {
     EXPECT_TRUE(loaded.ok()) << loaded.message();
     std::vector<std::string> lines;
     if (table == nullptr) return lines;
-    for (uint32_t i = 0; i < table->lineCount(); ++i) lines.emplace_back(table->Line(i));
+    for (uint32_t i = 0; i < table->lineCount(); ++i) {
+      std::string text;
+      EXPECT_TRUE(table->ReadLine(i, &text).ok());
+      lines.push_back(text);
+    }
     return lines;
   }
 
@@ -151,6 +157,60 @@ TEST_F(FileIndexCacheTest, AnIndexTooLargeToHoldIsReadLineByLine) {
   EXPECT_EQ(requests.entries[0].description, "Annual report");
   EXPECT_EQ(requests.entries[0].command, "REPORT.TXT");
   EXPECT_TRUE(harness_.Showed("    REPORT: Annual report"));
+}
+
+// The lines LineSplitter gives for the bytes fed whole.
+std::vector<std::string> ReaderLines(const std::string& bytes) {
+  LineSplitter splitter;
+  splitter.Feed(bytes);
+  splitter.Finish();
+  std::vector<std::string> lines;
+  std::string line;
+  while (splitter.Next(&line)) lines.push_back(line);
+  return lines;
+}
+
+// A file larger than a block is split a block at a time, and the lines read
+// back from it are the line reader's wherever a line end falls against a
+// block's end: a CR LF, a CR CR or a bare CR cut apart, a long line cut for
+// its length on either side, a Ctrl-Z that ends the file.
+TEST_F(FileIndexCacheTest, AFileReadInBlocksHasTheReadersLines) {
+  const size_t kBlock = FileIndexTable::kBlockBytes;
+  std::vector<std::string> files;
+  for (const char* end : {"\r\n", "\r\r", "\r\rX", "\r", "\n", "\r\r\n", "\n\n"}) {
+    for (size_t before = 0; before <= 4; ++before) {
+      std::string bytes;
+      while (bytes.size() + 200 < kBlock) bytes += "K" + std::to_string(bytes.size()) + "|d|p\r\n";
+      bytes += "LAST|d|" + std::string(kBlock - before - bytes.size() - 7, 'p') + end;
+      bytes += "AFTER|d|p\r\n" + std::string(LineSplitter::kMaxLineLength + 10, 'q');
+      files.push_back(bytes);
+      files.push_back(bytes + "\r\n\x1a");
+    }
+  }
+  std::mt19937 random(5);
+  const std::string alphabet = "ab|\r\n ";
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes;
+    while (bytes.size() < 3 * kBlock) {
+      const char c = alphabet[random() % alphabet.size()];
+      bytes.append(random() % 50 == 0 ? 1000 + random() % 6000 : 1 + random() % 3, c);
+    }
+    if (round % 2 == 0) bytes += '\x1a';
+    files.push_back(bytes);
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    tree_.WriteGatewayFile("PUBLIC/LIBRARY.DAT", files[i]);
+    FileIndexCache cache;
+    ASSERT_EQ(Loaded(cache), ReaderLines(files[i]));
+    if (i % 2 == 0 && i < 70) {
+      const FileIndexTable* table = nullptr;
+      ASSERT_TRUE(cache.Load(harness_.dos(), IndexDos(), &table).ok());
+      std::vector<uint32_t> lines;
+      ASSERT_TRUE(table->AppendLinesNamed("last", 0, &lines).ok());
+      EXPECT_EQ(lines.size(), 1u);
+    }
+  }
 }
 
 // The handler of a run keeps the index from one message to the next, and a

@@ -17,11 +17,26 @@ namespace {
 
 const SetUpContext kContext{"Orvikon", "F:\\GW\\PUBLIC\\LIBRARY.HLP"};
 
+// The text of line i; empty when it cannot be read.
+std::string LineOf(const FileIndexTable& index, uint32_t i) {
+  std::string text;
+  EXPECT_TRUE(index.ReadLine(i, &text).ok());
+  return text;
+}
+
+// The lines from `from` on named `word`.
+std::vector<uint32_t> LinesNamed(const FileIndexTable& index, std::string_view word,
+                                 uint32_t from) {
+  std::vector<uint32_t> lines;
+  EXPECT_TRUE(index.AppendLinesNamed(word, from, &lines).ok());
+  return lines;
+}
+
 std::vector<std::string> TableLines(const std::string& bytes) {
   FileIndexTable index;
   index.Build(bytes);
   std::vector<std::string> lines;
-  for (uint32_t i = 0; i < index.lineCount(); ++i) lines.emplace_back(index.Line(i));
+  for (uint32_t i = 0; i < index.lineCount(); ++i) lines.push_back(LineOf(index, i));
   return lines;
 }
 
@@ -114,9 +129,7 @@ TEST(FileIndexTableTest, KeyNamesFindTheirLinesInFileOrder) {
       {"REPORTS", 0, {11}},     {"NOSUCH", 0, {}},
   };
   for (const Case& c : cases) {
-    std::vector<uint32_t> lines;
-    index.AppendLinesNamed(c.word, c.from, &lines);
-    EXPECT_EQ(lines, c.lines) << c.word << " from " << c.from;
+    EXPECT_EQ(LinesNamed(index, c.word, c.from), c.lines) << c.word << " from " << c.from;
   }
   EXPECT_EQ(index.Kind(5), IndexLineKind::kEntry);  // the blanks come before the "^"
   EXPECT_EQ(index.DirectoryLineBefore(2), FileIndexTable::kNone);
@@ -151,23 +164,22 @@ TEST(FileIndexTableTest, LinesAreFoundByTheirKeyNameWhereverTheBarFalls) {
   FileIndexTable index;
   index.Build(bytes);
   for (uint32_t i = 0; i < index.lineCount(); ++i) {
-    const std::string_view name = IndexKeyName(index.Line(i));
-    std::vector<uint32_t> found;
-    index.AppendLinesNamed(name, 0, &found);
+    const std::string text = LineOf(index, i);
+    const std::string_view name = IndexKeyName(text);
+    const std::vector<uint32_t> found = LinesNamed(index, name, 0);
     if (name.empty()) {
-      EXPECT_TRUE(found.empty()) << index.Line(i);
+      EXPECT_TRUE(found.empty()) << text;
       continue;
     }
-    EXPECT_NE(std::find(found.begin(), found.end(), i), found.end()) << index.Line(i);
+    EXPECT_NE(std::find(found.begin(), found.end(), i), found.end()) << text;
     for (uint32_t line : found) {
-      EXPECT_TRUE(EqualsIgnoreCase(IndexKeyName(index.Line(line)), name)) << index.Line(line);
+      EXPECT_TRUE(EqualsIgnoreCase(IndexKeyName(LineOf(index, line)), name)) << LineOf(index, line);
     }
   }
-  std::vector<uint32_t> found;
-  index.AppendLinesNamed("M" + std::string(kMax - 1, 'e'), 0, &found);
-  EXPECT_TRUE(found.empty());  // the cut piece has no "|"
-  index.AppendLinesNamed("M", 0, &found);
-  EXPECT_EQ(found.size(), 1u);  // the piece after the cut is a line of its own
+  // the cut piece has no "|"
+  EXPECT_TRUE(LinesNamed(index, "M" + std::string(kMax - 1, 'e'), 0).empty());
+  // the piece after the cut is a line of its own
+  EXPECT_EQ(LinesNamed(index, "M", 0).size(), 1u);
 }
 
 // Names that differ only where the hash folds more than case ('@' and '`',
@@ -180,9 +192,7 @@ TEST(FileIndexTableTest, NamesSharingABucketAreToldApart) {
     std::vector<uint32_t> lines;
   } cases[] = {{"A@", {0, 2}}, {"a`", {1}}, {"B[", {3}}, {"b{", {4}}, {"A", {}}};
   for (const Case& c : cases) {
-    std::vector<uint32_t> lines;
-    index.AppendLinesNamed(c.word, 0, &lines);
-    EXPECT_EQ(lines, c.lines) << c.word;
+    EXPECT_EQ(LinesNamed(index, c.word, 0), c.lines) << c.word;
   }
 }
 
@@ -206,7 +216,7 @@ Resolved Resolve(const std::string& bytes, const std::string& words, bool overTa
   if (overTable) {
     EXPECT_TRUE(resolver.FeedTable(index).ok());
   } else {
-    for (uint32_t i = 0; i < index.lineCount(); ++i) EXPECT_TRUE(resolver.Feed(index.Line(i)).ok());
+    for (uint32_t i = 0; i < index.lineCount(); ++i) EXPECT_TRUE(resolver.Feed(LineOf(index, i)).ok());
   }
   for (const RequestEntry& e : table.entries) {
     resolved.fields.insert(resolved.fields.end(),
