@@ -183,6 +183,10 @@ inline uint32_t NameHash(std::string_view name) {
   return static_cast<uint32_t>(hash >> 32);
 }
 
+// The hash's top byte, which the buckets take only from tables of more than
+// 2^24 of them.
+uint8_t TagOf(uint32_t hash) { return static_cast<uint8_t>(hash >> 24); }
+
 // IndexKeyName of a line whose key name's text ends at `nameEnd` (the first
 // "|", or the first "=" before it), without searching for either again:
 // neither blanks nor "^" are "=", so the first "=" of the key is the first
@@ -276,6 +280,7 @@ size_t FileIndexTable::SplitBlock(std::string_view block, uint64_t base, bool fi
     const std::string_view text(block.data() + offset, length);
     const IndexLineKind kind = ClassifyIndexLine(text);
     uint64_t at = base + offset;
+    uint8_t tag = 0;
     if (!IsKeyedKind(kind)) {
       const bool held = kind == IndexLineKind::kDirectory || kind == IndexLineKind::kSection;
       if (kind == IndexLineKind::kDirectory) directoryLines_.push_back(number);
@@ -287,13 +292,15 @@ size_t FileIndexTable::SplitBlock(std::string_view block, uint64_t base, bool fi
     } else if (const size_t nameEnd = NameEnd(text); nameEnd != kNoBar) {
       const std::string_view name = KeyNameBefore(text.data(), nameEnd);
       if (!name.empty()) {
-        uint32_t& first = buckets[NameHash(name) & mask];
+        const uint32_t hash = NameHash(name);
+        tag = TagOf(hash);
+        uint32_t& first = buckets[hash & mask];
         keyed_.push_back({number, first});
         first = keyedCount++;
       }
     }
-    lines_.push_back(
-        {static_cast<uint32_t>(at), static_cast<uint16_t>(length), static_cast<uint8_t>(kind)});
+    lines_.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(length),
+                      static_cast<uint8_t>(kind), tag});
     ++number;
   });
   number_ = number;
@@ -335,13 +342,14 @@ Status FileIndexTable::ReadLine(uint32_t line, std::string* text) const {
 void FileIndexTable::AppendCandidateLines(std::string_view word, uint32_t from,
                                           std::vector<uint32_t>* lines) const {
   if (buckets_.empty()) return;
-  const uint32_t bucket = NameHash(word) & static_cast<uint32_t>(buckets_.size() - 1);
+  const uint32_t hash = NameHash(word);
+  const uint8_t tag = TagOf(hash);
   const size_t start = lines->size();
   // A chain runs from the last line of the file back.
-  for (uint32_t k = buckets_[bucket]; k != kNone; k = keyed_[k].next) {
+  for (uint32_t k = buckets_[hash & (buckets_.size() - 1)]; k != kNone; k = keyed_[k].next) {
     const uint32_t line = keyed_[k].line;
     if (line < from) break;
-    lines->push_back(line);
+    if (lines_[line].tag == tag) lines->push_back(line);
   }
   std::reverse(lines->begin() + static_cast<std::ptrdiff_t>(start), lines->end());
 }

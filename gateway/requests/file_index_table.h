@@ -70,6 +70,10 @@ class FileIndexTable {
     uint32_t offset;  // in the file; in heldText_ for an "@" or "=" line
     uint16_t length;  // a line is never longer than LineSplitter::kMaxLineLength
     uint8_t kind;     // IndexLineKind
+    // The key name's hash's top byte, so that most lines of another name
+    // in the bucket are passed over without reading them (the byte is
+    // otherwise padding).
+    uint8_t tag;
   };
   struct KeyedLine {
     uint32_t line;
