@@ -260,27 +260,46 @@ class RealFileSystem : public FileSystem {
     return Status::Ok();
   }
 
+  // getdents64 into a buffer on the stack rather than opendir: opendir
+  // takes a 32 KB buffer from the heap and a status of the directory for
+  // every listing, and cannot start from a held directory.
   Status ListDirectory(const std::string& path, std::vector<HostDirEntry>* entries) override {
     entries->clear();
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) return StatusFromErrno(errno, FsOp::kReaddir, path);
-    while (true) {
-      errno = 0;
-      struct dirent* entry = ::readdir(dir);
-      if (entry == nullptr) break;
-      const char* name = entry->d_name;
-      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      HostDirEntry e;
-      e.name = name;
-      if (entry->d_type == DT_DIR) {
-        e.isDirectory = e.typeKnown = true;
-      } else if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
-        e.typeKnown = true;
+    const char* name;
+    const int parent = held_.At(path, &name);
+    int dirFd;
+    do {
+      dirFd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (dirFd < 0 && errno == EINTR);
+    if (dirFd < 0) return StatusFromErrno(errno, FsOp::kReaddir, path);
+    alignas(8) char buffer[8192];
+    int error = 0;
+    for (;;) {
+      const ssize_t got = ::getdents64(dirFd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got < 0) error = errno;
+        break;
       }
-      entries->push_back(std::move(e));
+      for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+        at += entry->d_reclen;
+        const char* entryName = entry->d_name;
+        if (entryName[0] == '.' &&
+            (entryName[1] == 0 || (entryName[1] == '.' && entryName[2] == 0))) {
+          continue;
+        }
+        HostDirEntry e;
+        e.name = entryName;
+        if (entry->d_type == DT_DIR) {
+          e.isDirectory = e.typeKnown = true;
+        } else if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
+          e.typeKnown = true;
+        }
+        entries->push_back(std::move(e));
+      }
     }
-    int error = errno;
-    ::closedir(dir);
+    ::close(dirFd);
     if (error != 0) return StatusFromErrno(error, FsOp::kReaddir, path);
     return Status::Ok();
   }
