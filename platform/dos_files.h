@@ -473,6 +473,9 @@ Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& 
                         const std::string& name);
 Status PublishTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
                         const std::string& name);
+// Brings the names of the directory to disk (an fsync of it), for names
+// given by PublishTemporary to files already on disk.
+Status SyncDirectoryNames(Dos& dos, const ResolvedDirectory& dir);
 // Gives the file at dosPath a temporary name in its directory, so that it
 // is seen no more until PublishTemporary names it again; *tempName
 // receives that name.

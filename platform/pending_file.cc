@@ -231,6 +231,11 @@ Status PublishTemporary(Dos& dos, const ResolvedDirectory& dir, const std::strin
   return DosError(renamed, dir.dosPrefix + name);
 }
 
+Status SyncDirectoryNames(Dos& dos, const ResolvedDirectory& dir) {
+  Status synced = SyncDirectory(dos.fs(), dir.hostDir);
+  return synced.ok() ? synced : DosError(synced, dir.dosPath);
+}
+
 Status HideAsTemporary(Dos& dos, const std::string& dosPath, std::string* tempName) {
   tempName->clear();
   std::string hostPath;

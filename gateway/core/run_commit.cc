@@ -171,12 +171,17 @@ void RunCommit::WithdrawMessage() {
   appendsInHand_.clear();
 }
 
-Status RunCommit::SyncFileSystems() {
-  // One sync per file system: IN and IPARCEL are mostly on one.
+Status RunCommit::SyncFileSystems(bool withJournal) {
+  // One sync per file system: IN, IPARCEL and PUBLIC are mostly on one.
   std::vector<uint64_t> synced;
   std::vector<std::string> dirs;
-  for (const Staged& file : finished_) {
-    if (std::find(dirs.begin(), dirs.end(), file.dosDir) == dirs.end()) dirs.push_back(file.dosDir);
+  auto add = [&dirs](const std::string& dir) {
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+  };
+  for (const Staged& file : finished_) add(file.dosDir);
+  if (withJournal) {
+    add(PublicDirectory(setup_));
+    for (const Append& append : appends_) add(append.dosDir);
   }
   for (const std::string& dir : dirs) {
     std::string hostDir;
@@ -189,7 +194,7 @@ Status RunCommit::SyncFileSystems() {
   return Status::Ok();
 }
 
-Status RunCommit::WriteJournal() {
+Status RunCommit::WriteJournal(std::string* tempName) {
   std::string text;
   text.reserve(64 * (finished_.size() + appends_.size() + done_.size()));
   const auto field = [&text](const std::string& value) {
@@ -230,8 +235,31 @@ Status RunCommit::WriteJournal() {
   PendingFile journal;
   ORVIK_RETURN_IF_ERROR(BeginFile(PublicDirectory(setup_), &journal));
   ORVIK_RETURN_IF_ERROR(journal.Write(text));
-  // Flushed, named and its directory flushed: on disk before any rename.
-  ORVIK_RETURN_IF_ERROR(journal.Publish(PublicFile(setup_, kCommitJournalFile)));
+  // Closed under its temporary name, to be flushed with the run's files.
+  return journal.Complete(tempName);
+}
+
+Status RunCommit::WriteJournalAndSync() {
+  // The journal is written before the sync that brings the run's files to
+  // disk, so that the one sync covers it too. Then only its name is
+  // flushed, and it is on disk before any file is renamed.
+  std::string tempName;
+  ORVIK_RETURN_IF_ERROR(WriteJournal(&tempName));
+  Status status = SyncFileSystems(true);
+  const Directory* dir = nullptr;
+  if (status.ok()) status = Resolve(PublicDirectory(setup_), &dir);
+  if (status.ok()) status = PublishTemporary(dos_, dir->resolved, tempName, kCommitJournalFile);
+  if (!status.ok()) {
+    // A temporary left behind goes at the next start-up.
+    static_cast<void>(RemoveFile(PublicDirectory(setup_), tempName));
+    return status;
+  }
+  status = SyncDirectoryNames(dos_, dir->resolved);
+  if (!status.ok()) {
+    // Not known to be on disk: taken back, so that failure means no commit.
+    static_cast<void>(dos_.DeleteIfExists(PublicFile(setup_, kCommitJournalFile)));
+    return status;
+  }
   journalWritten_ = true;
   return Status::Ok();
 }
@@ -251,16 +279,13 @@ Status RunCommit::Dispose(const Done& done) {
 
 Status RunCommit::Commit() {
   if (finished_.empty() && done_.empty() && appends_.empty()) return Status::Ok();
-  if (!journalWritten_) {
-    ORVIK_RETURN_IF_ERROR(SyncFileSystems());
-    ORVIK_RETURN_IF_ERROR(WriteJournal());
-  }
+  if (!journalWritten_) ORVIK_RETURN_IF_ERROR(WriteJournalAndSync());
   for (Staged& file : finished_) {
     if (file.named) continue;
     ORVIK_RETURN_IF_ERROR(PublishFile(file));
     file.named = true;
   }
-  ORVIK_RETURN_IF_ERROR(SyncFileSystems());
+  ORVIK_RETURN_IF_ERROR(SyncFileSystems(false));
   for (Append& append : appends_) {
     if (append.done) continue;
     const Directory* dir = nullptr;

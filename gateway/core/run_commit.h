@@ -128,9 +128,14 @@ class RunCommit {
   std::string ReservationOf(const std::string& dosDir, const std::string& name) const;
   Status PublishFile(const Staged& file);
   Status RemoveFile(const std::string& dosDir, const std::string& tempName);
-  // One sync of each file system holding a file of the commit.
-  Status SyncFileSystems();
-  Status WriteJournal();
+  // One sync of each file system holding a file of the commit; with
+  // withJournal also of those holding the journal and the appends' files.
+  Status SyncFileSystems(bool withJournal);
+  // The journal of the commit in hand, complete under *tempName in PUBLIC,
+  // not flushed.
+  Status WriteJournal(std::string* tempName);
+  // The journal written, everything synced and the journal named.
+  Status WriteJournalAndSync();
   Status Dispose(const Done& done);
   void Remove(const Staged& file);
 
