@@ -13,9 +13,9 @@ namespace {
 constexpr size_t kLongestDosName = 12;
 
 // hostPath ("dir/name", as HostJoin makes it) taken apart.
-void Split(const std::string& hostPath, std::string* dir, std::string* name) {
+void Split(std::string_view hostPath, std::string_view* dir, std::string_view* name) {
   size_t slash = hostPath.find_last_of('/');
-  *dir = slash == 0 ? "/" : hostPath.substr(0, slash);
+  *dir = slash == 0 ? std::string_view("/") : hostPath.substr(0, slash);
   *name = hostPath.substr(slash + 1);
 }
 
@@ -88,7 +88,7 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir, std
         Found(&kept->second, kept->first.second, hostName, found, walk);
         return Status::Ok();
       }
-      std::string candidate = HostJoin(hostDir, kept->first.second);
+      const std::string& candidate = PathOf(hostDir, kept->first.second);
       Status s = fs.Stat(candidate, info);
       if (s.ok()) {
         Update(*dir, kept, candidate, info->isDirectory);
@@ -100,7 +100,7 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir, std
     }
   }
 
-  Status s = fs.Stat(HostJoin(hostDir, name), info);
+  Status s = fs.Stat(PathOf(hostDir, name), info);
   if (s.ok()) {
     Found(Learn(hostDir, name, info->isDirectory), name, hostName, found, walk);
     return s;
@@ -117,7 +117,7 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir, std
   }
   auto listed = Find(*dir, name);
   if (listed == dir->entries.end()) return Status::Ok();
-  std::string candidate = HostJoin(hostDir, listed->first.second);
+  const std::string& candidate = PathOf(hostDir, listed->first.second);
   s = fs.Stat(candidate, info);
   if (s.IsNotFound()) {
     ForgetTree(hostDir);  // removed meanwhile
@@ -129,6 +129,13 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir, std
   return Status::Ok();
 }
 
+const std::string& DirectoryCache::PathOf(const std::string& hostDir, std::string_view name) {
+  path_ = hostDir;
+  if (path_.empty() || path_.back() != '/') path_ += '/';
+  path_ += name;
+  return path_;
+}
+
 void DirectoryCache::Update(Directory& dir, Entries::iterator entry, const std::string& hostPath,
                             bool isDirectory) {
   Kind kind = isDirectory ? Kind::kDirectory : Kind::kOther;
@@ -138,11 +145,16 @@ void DirectoryCache::Update(Directory& dir, Entries::iterator entry, const std::
   ++dir.changes;
 }
 
-DirectoryCache::Entry* DirectoryCache::Learn(const std::string& hostDir, std::string_view hostName,
+DirectoryCache::Entry* DirectoryCache::Learn(std::string_view hostDir, std::string_view hostName,
                                              bool isDirectory) {
+  // A temporary name: no lookup ever asks for it.
+  if (hostName.size() > kLongestDosName) return nullptr;
   std::string upper = AsciiUpperCase(hostName);
-  if (!IsValidDosName(upper)) return nullptr;  // a temporary name: no lookup ever asks for it
-  Directory& dir = directories_[hostDir];
+  if (!IsValidDosName(upper)) return nullptr;
+  auto kept = directories_.find(hostDir);
+  Directory& dir = kept != directories_.end()
+                       ? kept->second
+                       : directories_.emplace(std::string(hostDir), Directory()).first->second;
   Entry& entry = dir.entries[{std::move(upper), std::string(hostName)}];
   const Kind kind = isDirectory ? Kind::kDirectory : Kind::kOther;
   if (entry.kind != kind) {
@@ -154,7 +166,7 @@ DirectoryCache::Entry* DirectoryCache::Learn(const std::string& hostDir, std::st
 
 void DirectoryCache::Added(const std::string& hostPath, bool isDirectory) {
   if (!on_) return;
-  std::string dir, name;
+  std::string_view dir, name;
   Split(hostPath, &dir, &name);
   if (isDirectory) ForgetTree(hostPath);  // a new directory holds nothing kept
   Learn(dir, name, isDirectory);
@@ -162,10 +174,12 @@ void DirectoryCache::Added(const std::string& hostPath, bool isDirectory) {
 
 void DirectoryCache::Removed(const std::string& hostPath, bool isDirectory) {
   if (!on_) return;
-  std::string dir, name;
+  std::string_view dir, name;
   Split(hostPath, &dir, &name);
-  auto kept = directories_.find(dir);
-  if (kept != directories_.end() && kept->second.entries.erase({AsciiUpperCase(name), name}) > 0) {
+  // Only names of 8.3 length are ever kept.
+  auto kept = name.size() > kLongestDosName ? directories_.end() : directories_.find(dir);
+  if (kept != directories_.end() &&
+      kept->second.entries.erase({AsciiUpperCase(name), std::string(name)}) > 0) {
     ++entriesRemoved_;
     ++kept->second.changes;
   }

@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -189,12 +190,22 @@ class DirectoryCache {
               bool isDirectory);
   // Keeps the entry hostName of hostDir; nullptr when it is no name a
   // lookup asks for.
-  Entry* Learn(const std::string& hostDir, std::string_view hostName, bool isDirectory);
+  Entry* Learn(std::string_view hostDir, std::string_view hostName, bool isDirectory);
+  // hostDir + "/" + name as HostJoin makes it, in path_: good until the next call.
+  const std::string& PathOf(const std::string& hostDir, std::string_view name);
   // Drops hostPath's directory and every kept directory below it.
   void ForgetTree(const std::string& hostPath);
 
   bool on_ = false;
-  std::unordered_map<std::string, Directory> directories_;  // by host path
+  // Found by a host path of any string type, so that no key is built to look one up.
+  struct HostPathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view hostPath) const {
+      return std::hash<std::string_view>()(hostPath);
+    }
+  };
+  std::unordered_map<std::string, Directory, HostPathHash, std::equal_to<>>
+      directories_;  // by host path
   // Counts the times kept directories were dropped (what `below` and a
   // walk remember is good only while none was) and kept entries removed
   // (what a walk remembers is good only while none was).
@@ -202,6 +213,8 @@ class DirectoryCache {
   uint64_t entriesRemoved_ = 0;
   std::array<Remembered, kRemembered> remembered_;
   size_t nextRemembered_ = 0;  // the one Remember replaces next
+  // Room for the host paths a lookup stats, kept from one lookup to the next.
+  std::string path_;
 };
 
 }  // namespace orvik::dos_internal

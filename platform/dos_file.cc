@@ -1,4 +1,6 @@
 // An open DOS file: reads, writes and its date, through the FileSystem seam.
+#include <array>
+
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
 
@@ -16,6 +18,9 @@ Status NotOpen() {
 
 // Gathered writes go out once this much is waiting.
 constexpr size_t kGatherLimit = 64 * 1024;
+
+// A line this long (with its CR LF) is put together on the stack.
+constexpr size_t kShortLine = 256;
 
 }  // namespace
 
@@ -125,11 +130,24 @@ Status DosFile::WriteAt(const std::string& text, uint64_t offset) {
 }
 
 Status DosFile::WriteLine(const std::string& text) {
-  std::string line;
-  line.reserve(text.size() + 2);
-  line += text;
-  line += "\r\n";
-  return Write(line.data(), line.size());
+  if (!isOpen()) return NotOpen();
+  if (gather_) {
+    gathered_.append(text);
+    gathered_.append("\r\n", 2);
+    return gathered_.size() < kGatherLimit ? Status::Ok() : WriteGathered();
+  }
+  // Still one write per line, so that a line never reaches the file in pieces.
+  std::array<char, kShortLine> shortLine;
+  std::string longLine;
+  char* line = shortLine.data();
+  if (text.size() + 2 > shortLine.size()) {
+    longLine.resize(text.size() + 2);
+    line = longLine.data();
+  }
+  text.copy(line, text.size());
+  line[text.size()] = '\r';
+  line[text.size() + 1] = '\n';
+  return DosError(fs_->Write(fd_, line, text.size() + 2), dosPath_);
 }
 
 Status DosFile::Seek(int64_t offset, int whence, uint64_t* position) {

@@ -30,8 +30,8 @@ std::string DosJoin(const std::string& dosDir, const std::string& name) {
 
 }  // namespace
 
-Status Dos::OpenHost(const std::string& hostPath, const std::string& dosPath, unsigned flags,
-                     DosShare share, DosFile* file) {
+Status Dos::OpenHost(std::string hostPath, std::string dosPath, unsigned flags, DosShare share,
+                     DosFile* file) {
   static_cast<void>(file->Close());
   int fd;
   Status s = fs_.Open(hostPath, flags, &fd);
@@ -48,8 +48,8 @@ Status Dos::OpenHost(const std::string& hostPath, const std::string& dosPath, un
   }
   file->fs_ = &fs_;
   file->fd_ = fd;
-  file->hostPath_ = hostPath;
-  file->dosPath_ = dosPath;
+  file->hostPath_ = std::move(hostPath);
+  file->dosPath_ = std::move(dosPath);
   return Status::Ok();
 }
 
@@ -72,7 +72,7 @@ Status Dos::Open(const std::string& dosPath, DosAccess access, DosShare share, D
   unsigned flags = access == DosAccess::kRead    ? kOpenRead
                    : access == DosAccess::kWrite ? kOpenWrite
                                                  : kOpenRead | kOpenWrite;
-  return OpenHost(hostPath, absolute, flags, share, file);
+  return OpenHost(std::move(hostPath), std::move(absolute), flags, share, file);
 }
 
 Status Dos::OpenIfPresent(const std::string& dosPath, DosFile* file, bool* found,
@@ -111,8 +111,9 @@ Status Dos::CreateHost(const std::string& dosPath, unsigned flags, DosFile* file
     return DosFailure(StatusCode::kExists, kDosFileExists, absolute);
   }
   if (exists && (IsUnopenable(info) || IsReadOnly(info))) return Denied(absolute);
-  ORVIK_RETURN_IF_ERROR(OpenHost(hostPath, absolute, flags, DosShare::kCompatible, file));
-  if (!exists) directories_.Added(hostPath, false);
+  ORVIK_RETURN_IF_ERROR(
+      OpenHost(std::move(hostPath), std::move(absolute), flags, DosShare::kCompatible, file));
+  if (!exists) directories_.Added(file->hostPath(), false);
   return Status::Ok();
 }
 

@@ -375,7 +375,7 @@ class Dos {
   };
   using Need = dos_internal::DirectoryCache::Need;
 
-  Status Locate(const std::string& dosPath, Location* where) const;
+  Status Locate(std::string_view dosPath, Location* where) const;
   static std::string DosPathOf(const Location& where);
   // Host path of the first `count` names of `where`; kNotFound as Resolve.
   // With Need::kKind only info->isDirectory is set.
@@ -400,8 +400,9 @@ class Dos {
                    dos_internal::DirectoryCache::Walk* walk) const;
   Status ResolveForCreate(const std::string& dosPath, std::string* hostPath, bool* exists,
                           HostFileInfo* info, std::string* absolute) const;
-  Status OpenHost(const std::string& hostPath, const std::string& dosPath, unsigned flags,
-                  DosShare share, DosFile* file);
+  // Takes the paths for the file to keep.
+  Status OpenHost(std::string hostPath, std::string dosPath, unsigned flags, DosShare share,
+                  DosFile* file);
   // Opens dosPath with `flags` (kOpenCreate among them) after DOS's checks:
   // kExists for an existing entry when kOpenExclusive is asked for, else
   // kAccessDenied when it is a directory or read-only.

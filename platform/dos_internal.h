@@ -26,7 +26,9 @@ constexpr const char* kDosAttribXattr = "user.DOSATTRIB";
 
 // hostDir + "/" + name, without doubling a "/" at the end of hostDir.
 inline std::string HostJoin(const std::string& hostDir, std::string_view name) {
-  std::string result = hostDir;
+  std::string result;
+  result.reserve(hostDir.size() + 1 + name.size());
+  result = hostDir;
   if (result.empty() || result.back() != '/') result += '/';
   result += name;
   return result;
@@ -52,5 +54,8 @@ std::string FormatDosAttrib(uint32_t bits);
 std::string RandomUniqueName();
 // A temporary name no DOS search shows ("~" and more than eight characters).
 std::string RandomTemporaryName();
+// As RandomTemporaryName, appended to *out (a path being built).
+void AppendTemporaryName(std::string* out);
+constexpr size_t kTemporaryNameLength = 27;
 
 }  // namespace orvik::dos_internal

@@ -24,9 +24,9 @@ bool EqualsUpper(const std::string& hostName, std::string_view upper) {
   return true;
 }
 
-Status TooLong(const std::string& dosPath) {
+Status TooLong(std::string_view dosPath) {
   return Status::Error(StatusCode::kInvalidArgument,
-                       dosPath.substr(0, 40) + "...: path longer than 127 characters",
+                       std::string(dosPath.substr(0, 40)) + "...: path longer than 127 characters",
                        kDosPathNotFound);
 }
 
@@ -107,7 +107,7 @@ void Dos::SetServer(const std::string& name, const std::string& hostRoot) {
   servers_.push_back({upper, root});
 }
 
-Status Dos::Locate(const std::string& dosPath, Location* where) const {
+Status Dos::Locate(std::string_view dosPath, Location* where) const {
   where->prefix.clear();
   where->hostRoot = std::string_view();
   where->names.clear();
@@ -119,7 +119,7 @@ Status Dos::Locate(const std::string& dosPath, Location* where) const {
   size_t pos = 0;
   if (dosPath.size() >= 2 && IsSeparator(dosPath[0]) && IsSeparator(dosPath[1])) {
     size_t end = dosPath.find_first_of("\\/", 2);
-    if (end == std::string::npos) end = dosPath.size();
+    if (end == std::string_view::npos) end = dosPath.size();
     std::string name = AsciiUpperCase(dosPath.substr(2, end - 2));
     for (const Server& server : servers_) {
       if (server.name == name && !server.hostRoot.empty()) {
@@ -128,7 +128,7 @@ Status Dos::Locate(const std::string& dosPath, Location* where) const {
       }
     }
     if (where->hostRoot.empty()) {
-      return DosFailure(StatusCode::kNotFound, kDosBadNetworkPath, dosPath);
+      return DosFailure(StatusCode::kNotFound, kDosBadNetworkPath, std::string(dosPath));
     }
     pos = end;
   } else {
@@ -138,7 +138,7 @@ Status Dos::Locate(const std::string& dosPath, Location* where) const {
       pos = 2;
     }
     if (drive < 'A' || drive > 'Z' || !drives_.IsMapped(drive)) {
-      return DosFailure(StatusCode::kNotFound, kDosInvalidDrive, dosPath);
+      return DosFailure(StatusCode::kNotFound, kDosInvalidDrive, std::string(dosPath));
     }
     where->drive = drive;
     where->prefix.assign({drive, ':'});
@@ -147,7 +147,7 @@ Status Dos::Locate(const std::string& dosPath, Location* where) const {
       FoldPathComponents(currentDirs_[drive - 'A'], "\\/", &where->names);
     }
   }
-  FoldPathComponents(std::string_view(dosPath).substr(pos), "\\/", &where->names);
+  FoldPathComponents(dosPath.substr(pos), "\\/", &where->names);
   // The root is "\".
   const size_t text = std::max<size_t>(where->names.text().size(), 1);
   if (where->names.overflowed() || where->prefix.size() + text > kMaxDosPath) {

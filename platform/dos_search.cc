@@ -42,19 +42,20 @@ Status Dos::Search(const std::string& dosPattern, uint8_t attributes,
                          dosPattern.substr(0, 40) + "...: path longer than 127 characters",
                          kDosPathNotFound);
   }
-  std::string dirPart, pattern;
-  size_t cut = dosPattern.find_last_of("\\/");
-  if (cut != std::string::npos) {
-    dirPart = dosPattern.substr(0, cut + 1);
-    pattern = dosPattern.substr(cut + 1);
-  } else if (dosPattern.size() >= 2 && dosPattern[1] == ':') {
-    dirPart = dosPattern.substr(0, 2);
-    pattern = dosPattern.substr(2);
+  const std::string_view whole = dosPattern;
+  std::string_view dirPart, patternPart;
+  size_t cut = whole.find_last_of("\\/");
+  if (cut != std::string_view::npos) {
+    dirPart = whole.substr(0, cut + 1);
+    patternPart = whole.substr(cut + 1);
+  } else if (whole.size() >= 2 && whole[1] == ':') {
+    dirPart = whole.substr(0, 2);
+    patternPart = whole.substr(2);
   } else {
     dirPart = ".";
-    pattern = dosPattern;
+    patternPart = whole;
   }
-  pattern = AsciiUpperCase(pattern);
+  const std::string pattern = AsciiUpperCase(patternPart);
 
   Location where;
   ORVIK_RETURN_IF_ERROR(Locate(dirPart, &where));

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace orvik {
 namespace {
@@ -97,7 +99,17 @@ Status StatusFromErrno(int error, FsOp op, const std::string& subject) {
                 : kDosGeneralFailure;
       break;
   }
-  return Status::Error(code, std::string(FsOpName(op)) + " " + subject + ": " + Reason(error), dos);
+  // A lookup meets "not found" often: the message is built in one piece.
+  const std::string_view opName = FsOpName(op);
+  const std::string_view reason = Reason(error);
+  std::string message;
+  message.reserve(opName.size() + 1 + subject.size() + 2 + reason.size());
+  message += opName;
+  message += ' ';
+  message += subject;
+  message += ": ";
+  message += reason;
+  return Status::Error(code, std::move(message), dos);
 }
 
 int ErrnoFromName(const std::string& name) {

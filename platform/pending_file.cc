@@ -85,17 +85,25 @@ Status PendingFile::Begin(Dos& dos, const std::string& dosDir) {
 Status PendingFile::Begin(Dos& dos, const ResolvedDirectory& dir) {
   Abandon();
   Status s;
-  std::string hostPath, dosPath;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const std::string name = RandomTemporaryName();
-    hostPath = HostJoin(dir.hostDir, name);
+    // Both paths are built in room reserved for them, and the file keeps them.
+    std::string hostPath;
+    hostPath.reserve(dir.hostDir.size() + 1 + kTemporaryNameLength);
+    hostPath = dir.hostDir;
+    if (hostPath.empty() || hostPath.back() != '/') hostPath += '/';
+    const size_t nameStart = hostPath.size();
+    AppendTemporaryName(&hostPath);
+    const std::string_view name = std::string_view(hostPath).substr(nameStart);
+    std::string dosPath;
+    dosPath.reserve(dir.dosPrefix.size() + name.size());
     dosPath = dir.dosPrefix;
     dosPath += name;
-    s = dos.OpenHost(hostPath, dosPath, kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive,
-                     DosShare::kCompatible, &file_);
+    s = dos.OpenHost(std::move(hostPath), std::move(dosPath),
+                     kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive, DosShare::kCompatible,
+                     &file_);
     if (s.ok()) {
       dos_ = &dos;
-      tempHostPath_ = std::move(hostPath);
+      tempHostPath_ = file_.hostPath();
       return s;
     }
     if (s.code() != StatusCode::kExists) return s;
@@ -189,7 +197,7 @@ Status PendingFile::Complete(std::string* tempName) {
     return closed;
   }
   const size_t slash = tempHostPath_.rfind('/');
-  *tempName = tempHostPath_.substr(slash + 1);
+  tempName->assign(tempHostPath_, slash + 1);
   tempHostPath_.clear();
   dos_ = nullptr;
   return Status::Ok();

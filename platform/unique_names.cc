@@ -16,6 +16,10 @@ namespace {
 constexpr char kUniqueChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr size_t kUniqueLength = 8;
 constexpr size_t kTemporaryLength = 16;
+constexpr char kTemporaryPrefix[] = "~orvik-";
+constexpr char kTemporarySuffix[] = ".tmp";
+static_assert(sizeof(kTemporaryPrefix) - 1 + kTemporaryLength + sizeof(kTemporarySuffix) - 1 ==
+              kTemporaryNameLength);
 
 // Bumped in the child of every fork, so that a generator knows it must seed
 // itself again without asking for the process id at every name.
@@ -70,14 +74,16 @@ std::string RandomUniqueName() {
   return name;
 }
 
+void AppendTemporaryName(std::string* out) {
+  out->reserve(out->size() + kTemporaryNameLength);
+  *out += kTemporaryPrefix;
+  AppendRandomChars(kTemporaryLength, out);
+  *out += kTemporarySuffix;
+}
+
 std::string RandomTemporaryName() {
-  constexpr char kPrefix[] = "~orvik-";
-  constexpr char kSuffix[] = ".tmp";
   std::string name;
-  name.reserve(sizeof(kPrefix) - 1 + kTemporaryLength + sizeof(kSuffix) - 1);
-  name += kPrefix;
-  AppendRandomChars(kTemporaryLength, &name);
-  name += kSuffix;
+  AppendTemporaryName(&name);
   return name;
 }
 
