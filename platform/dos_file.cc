@@ -19,6 +19,10 @@ Status NotOpen() {
 // Gathered writes go out once this much is waiting.
 constexpr size_t kGatherLimit = 64 * 1024;
 
+// A log entry written through a shared handle is a few lines: room for
+// them is taken at once rather than grown line by line.
+constexpr size_t kSharedEntryRoom = 512;
+
 // A line this long (with its CR LF) is put together on the stack.
 constexpr size_t kShortLine = 256;
 
@@ -64,6 +68,7 @@ void DosFile::ShareGathered(const DosFile& file) {
   shared_ = true;
   hostPath_ = file.hostPath_;
   dosPath_ = file.dosPath_;
+  gathered_.reserve(kSharedEntryRoom);
 }
 
 Status DosFile::WriteGathered() {

@@ -155,12 +155,13 @@ Status Dos::CreateUnique(const std::string& dosDir, std::string* name, DosFile* 
 Status Dos::Delete(const std::string& dosPath) {
   Location where;
   ORVIK_RETURN_IF_ERROR(Locate(dosPath, &where));
-  std::string absolute = DosPathOf(where);
   std::string hostPath;
   HostFileInfo info;
   ORVIK_RETURN_IF_ERROR(ResolveNames(where, where.names.size(), Need::kStatus, &hostPath, &info));
-  if (info.isDirectory || IsReadOnly(info)) return Denied(absolute);
-  ORVIK_RETURN_IF_ERROR(DosError(fs_.Unlink(hostPath), absolute));
+  // The DOS path is written out only for a failure.
+  if (info.isDirectory || IsReadOnly(info)) return Denied(DosPathOf(where));
+  Status unlinked = fs_.Unlink(hostPath);
+  if (!unlinked.ok()) return DosError(unlinked, DosPathOf(where));
   directories_.Removed(hostPath, false);
   return Status::Ok();
 }
@@ -194,7 +195,9 @@ Status Dos::FreeSpaceOf(const std::string& dosDir, uint64_t* bytes) {
 }
 
 Status Dos::FreeSpaceOf(const ResolvedDirectory& dir, const std::string& dosDir, uint64_t* bytes) {
-  return DosError(fs_.FreeSpaceAt(dir.hostDir, bytes), WithoutTrailingBackslash(dosDir));
+  // The DOS path is written out only for a failure.
+  Status free = fs_.FreeSpaceAt(dir.hostDir, bytes);
+  return free.ok() ? free : DosError(free, WithoutTrailingBackslash(dosDir));
 }
 
 Status Dos::LocateRenameSource(const std::string& from, std::string* absolute,

@@ -56,11 +56,14 @@ void AppendRandomChars(size_t length, std::string* out) {
   }();
   constexpr uint64_t kLimit = UINT64_MAX / kSpan * kSpan;
   std::mt19937_64& generator = Generator();
+  const size_t start = out->size();
+  out->resize(start + length);
+  char* next = out->data() + start;
   while (length > 0) {
     uint64_t draw = generator();
     if (draw >= kLimit) continue;
     for (int i = 0; i < kPerDraw && length > 0; ++i, --length) {
-      *out += kUniqueChars[draw % kBase];
+      *next++ = kUniqueChars[draw % kBase];
       draw /= kBase;
     }
   }
