@@ -85,6 +85,28 @@ TEST_F(DosFileTest, GatheredWritesComeOutWholeAndInOrder) {
   EXPECT_EQ(tree_.Read("f/Dir/old.txt"), "old text one\r\ntwo" + big + "\r\n");
 }
 
+// A line is put together on the stack up to a size, and on the heap past
+// it; gathered, it goes straight into the gathered text. Every way gives the
+// line and its CR LF.
+TEST_F(DosFileTest, LinesOfEveryLengthEndInCrLf) {
+  for (bool gathered : {false, true}) {
+    SCOPED_TRACE(gathered ? "gathered" : "written at once");
+    DosFile file;
+    ASSERT_TRUE(dos_->Create("F:\\DIR\\LINES.TXT", &file).ok());
+    if (gathered) file.GatherWrites();
+    std::string expected;
+    for (size_t length : {0, 1, 253, 254, 255, 256, 1000}) {
+      const std::string line(length, static_cast<char>('a' + length % 26));
+      ASSERT_TRUE(file.WriteLine(line).ok());
+      expected += line + "\r\n";
+    }
+    ASSERT_TRUE(file.Close().ok());
+    EXPECT_EQ(tree_.Read("f/Dir/LINES.TXT"), expected);
+  }
+  DosFile closed;
+  EXPECT_EQ(closed.WriteLine("x").code(), StatusCode::kInvalidArgument);
+}
+
 TEST_F(DosFileTest, DosRulesBeforeOpening) {
   ASSERT_EQ(chmod(tree_.Path("f/Dir/old.txt").c_str(), 0444), 0);
   ASSERT_EQ(mkfifo(tree_.Path("f/Dir/pipe").c_str(), 0666), 0);
