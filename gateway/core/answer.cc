@@ -26,7 +26,7 @@ Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in
   Dos& dos = *gateway.platform.dos;
   result->sourceName = BaseName(sourcePath);
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying Attachment File"));
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    COPY From: " + result->sourceName));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"    COPY From: ", result->sourceName}));
 
   uint64_t count = 0;
   ORVIK_RETURN_IF_ERROR(in.CopyTo(copy.file(), size, &count));
@@ -46,7 +46,7 @@ Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in
   if (answer != nullptr) answer->NoteAttachment(targetDir, name);
   result->copyName = name;
 
-  Status shown = ShowStatus(gateway, "    COPY To  : " + name);
+  Status shown = ShowStatus(gateway, {"    COPY To  : ", name});
   if (shown.ok()) {
     std::string copied = "  Copied Attachment  ";
     copied += std::to_string(count);

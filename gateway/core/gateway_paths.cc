@@ -21,6 +21,9 @@ const GatewayDirectories& GatewaySubdirectories(const GatewaySetup& setup) {
   dirs.outParcel = GatewaySubdirectory(setup, "OPARCEL");
   dirs.inParcel = GatewaySubdirectory(setup, "IPARCEL");
   dirs.publicDir = GatewaySubdirectory(setup, "PUBLIC");
+  dirs.messageWorkFile = dirs.publicDir + kMessageWorkFile;
+  dirs.libraryIndexFile = dirs.publicDir + kLibraryIndexFile;
+  dirs.userHelpFile = dirs.publicDir + kUserHelpFile;
   return dirs;
 }
 

@@ -68,6 +68,16 @@ inline const std::string& InParcelDirectory(const GatewaySetup& s) {
 inline const std::string& PublicDirectory(const GatewaySetup& s) {
   return GatewaySubdirectories(s).publicDir;
 }
+// The PUBLIC files every message names, kept with the directories.
+inline const std::string& MessageWorkPath(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).messageWorkFile;
+}
+inline const std::string& LibraryIndexPath(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).libraryIndexFile;
+}
+inline const std::string& UserHelpPath(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).userHelpFile;
+}
 // gatewayDir PUBLIC\ + fileName ("LIBRARY.ERR", "MESSAGE.WRK", ...).
 std::string PublicFile(const GatewaySetup& setup, const std::string& fileName);
 // gatewayDir OUT\ + fileName: a queued message.

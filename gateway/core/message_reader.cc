@@ -59,7 +59,7 @@ Status ReadHeader(DosFile& file, uint64_t size, std::string head, InboundMessage
 Status CopyMessageText(Gateway& gateway, DosFile& file, uint64_t size, uint64_t textStart) {
   InboundMessage& message = gateway.message;
   Dos& dos = *gateway.platform.dos;
-  const std::string workPath = PublicFile(gateway.setup, kMessageWorkFile);
+  const std::string& workPath = MessageWorkPath(gateway.setup);
   if (textStart >= size) {
     // No text: an empty work file from the message before is left as it is.
     std::string hostPath;
@@ -116,18 +116,18 @@ Status FindHeaderFields(Gateway& gateway) {
   const std::string& header = m.headerText;
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Finding information in message"));
   m.toValue = Value(header, "TO:");
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  To: " + m.toValue));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  To: ", m.toValue}));
 
   std::string conversation = Value(header, "Conversation-ID:");
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Conversation-ID: " + conversation));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Conversation-ID: ", conversation}));
   if (!conversation.empty()) {
     m.conversationLine = "Conversation-ID: " + conversation;
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  " + m.conversationLine));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  ", m.conversationLine}));
   }
   const std::string& passThrough = gateway.setup.passThroughKeyword;
   if (!passThrough.empty()) {
     std::string value = Value(header, passThrough);
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  PassThru: " + value));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  PassThru: ", value}));
     if (!value.empty()) {
       m.passThroughLine = passThrough + " " + value;
       ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  " + m.passThroughLine));

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,21 @@ Status ShowStatus(Gateway& gateway, std::string_view text) {
   if (screen != nullptr) screen->currentAttribute = GatewayPalette(gateway).BoxText();
   ShowDrawing(gateway);
   return logged;
+}
+
+Status ShowStatus(Gateway& gateway, std::initializer_list<std::string_view> parts) {
+  size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  char shortLine[256];
+  std::string longLine;
+  char* line = shortLine;
+  if (size > sizeof shortLine) {
+    longLine.resize(size);
+    line = longLine.data();
+  }
+  size_t at = 0;
+  for (const std::string_view part : parts) at += part.copy(line + at, part.size());
+  return ShowStatus(gateway, std::string_view(line, size));
 }
 
 }  // namespace orvik

@@ -24,7 +24,7 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   const GatewaySetup& setup = gateway.setup;
   Dos& dos = *gateway.platform.dos;
   gateway.display.operationPrefix = "COPY: ";
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying File " + work.requestText));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Copying File ", work.requestText}));
   std::string source = LibraryPath(setup, RequestTarget(work.requestText));
   bool readable = false;
   DosFile in;

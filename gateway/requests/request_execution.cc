@@ -14,10 +14,8 @@
 namespace orvik {
 
 std::string RequestTarget(const std::string& requestText) {
-  std::string target = requestText.substr(0, requestText.find(' '));
-  const size_t slash = target.find('/');
-  if (slash != std::string::npos) target.erase(slash);
-  return Trim(target);
+  std::string_view target = std::string_view(requestText).substr(0, requestText.find(' '));
+  return Trim(target.substr(0, target.find('/')));
 }
 
 Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& values,
@@ -62,7 +60,7 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
                       DosFile* log) {
   const GatewaySetup& setup = gateway.setup;
   InboundMessage& message = gateway.message;
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Sending Message to: " + message.replyAddress));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Sending Message to: ", message.replyAddress}));
   ORVIK_RETURN_IF_ERROR(OpenAnswer(gateway, answer));
 
   if (StartsWithIgnoreCase(work.requestText, "INDEX")) {
