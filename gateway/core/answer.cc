@@ -93,7 +93,7 @@ Status Answer::Close(std::string* name) {
   std::string tempName;
   if (status.ok()) status = file_.Complete(&tempName);
   std::string finalName;
-  const std::string in = InDirectory(gateway_->setup);
+  const std::string& in = InDirectory(gateway_->setup);
   if (status.ok()) status = gateway_->commit->ReserveName(in, &finalName);
   if (!status.ok()) {
     if (!tempName.empty()) (void)RemoveTemporary(*gateway_->platform.dos, in, tempName);
@@ -154,7 +154,8 @@ Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const s
 
 Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, DosFile& in, uint64_t size,
                         const std::string& dosDir, UniqueCopy* result, Answer* answer) {
-  const std::string targetDir = WithTrailingBackslash(dosDir);
+  std::string storage;
+  const std::string& targetDir = WithTrailingBackslash(dosDir, &storage);
   *result = UniqueCopy();
   PendingFile copy;
   ORVIK_RETURN_IF_ERROR(gateway.commit->BeginFile(targetDir, &copy));

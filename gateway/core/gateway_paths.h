@@ -85,5 +85,8 @@ std::string QueueFile(const GatewaySetup& setup, const std::string& fileName);
 
 // Directory path with exactly one backslash at its end.
 std::string WithTrailingBackslash(const std::string& dosDir);
+// The same without a copy where dosDir has its backslash: dosDir itself,
+// else the path made in *storage.
+const std::string& WithTrailingBackslash(const std::string& dosDir, std::string* storage);
 
 }  // namespace orvik

@@ -205,13 +205,13 @@ Status FindHeaderFields(Gateway& gateway) {
 
 }  // namespace
 
-bool FindAttachmentFile(const std::string& header, std::string* file) {
+bool FindAttachmentFile(std::string_view header, std::string* file) {
   constexpr std::string_view kKeyword = "ATTACHMENT:";
   for (size_t at = FindIgnoreCase(header, kKeyword); at != std::string::npos;
        at = FindIgnoreCase(header, kKeyword, at + 1)) {
     const char before = at == 0 ? '\0' : header[at - 1];
     if (before == '\n' || (before >= '1' && before <= '8')) {
-      *file = HeaderTextValue(std::string_view(header).substr(at), kKeyword);
+      *file = HeaderTextValue(header.substr(at), kKeyword);
       return true;
     }
   }

@@ -23,9 +23,10 @@ std::string ListNameAfterColon(const std::string& text) {
   return colon == std::string::npos ? std::string() : Trim(text.substr(colon + 1));
 }
 
-// Cuts the request text before the switch and trims it; false when absent.
+// Cuts the request text before the switch (named in capitals) and trims it;
+// false when absent.
 bool CutBeforeSwitch(std::string* text, std::string_view name) {
-  const size_t position = UpperCase(*text).find(name);
+  const size_t position = FindIgnoreCase(*text, name);
   if (position == std::string::npos) return false;
   *text = Trim(text->substr(0, position));
   return true;
@@ -44,8 +45,7 @@ Status AnswerOneRequest(Gateway& gateway, TemplateValues& values, const RequestE
   work.category = entry.category;
   work.listsFlag = entry.listCatalogue;
   if (entry.listCatalogue) work.temporarySource = entry.catalogueFile;
-  const std::string upperText = UpperCase(work.requestText);
-  work.importSwitch = Contains(upperText, "/IMPORT");
+  work.importSwitch = FindIgnoreCase(work.requestText, "/IMPORT") != std::string::npos;
   if (CutBeforeSwitch(&work.requestText, "/ZIP")) {
     work.zipSwitch = true;
     work.attachmentBaseName = entry.keyword.substr(0, 8);
