@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
+#include "gateway/core/joined_text.h"
 #include "gateway/core/password_mask.h"
 #include "gateway/core/run_commit.h"
 #include "gateway/core/status_screen.h"
@@ -14,6 +15,8 @@ namespace {
 // The answer's text goes to its file in pieces of this size: the size is
 // not observable, and fewer calls write faster.
 constexpr size_t kCopyBlock = 64 * 1024;
+// Most answers are a header and a few lines: one allocation holds them.
+constexpr size_t kAnswerStart = 1024;
 
 Status NotOpen() { return Status::Error(StatusCode::kInvalidArgument, "answer: not open"); }
 
@@ -77,6 +80,10 @@ Status Answer::WriteLine(std::string_view text) {
   return pending_.size() < kCopyBlock ? Status::Ok() : Flush();
 }
 
+Status Answer::WriteLine(std::initializer_list<std::string_view> parts) {
+  return WriteLine(JoinedText(parts).view());
+}
+
 Status Answer::Flush() {
   Status written = file_.Write(pending_);
   pending_.clear();
@@ -124,6 +131,7 @@ void Answer::Abandon() {
 Status OpenAnswer(Gateway& gateway, Answer* answer) {
   answer->Abandon();
   answer->gateway_ = &gateway;
+  answer->pending_.reserve(kAnswerStart);
   return gateway.commit->BeginFile(InDirectory(gateway.setup), &answer->file_);
 }
 

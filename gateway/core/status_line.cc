@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gateway/core/debug_log.h"
+#include "gateway/core/joined_text.h"
 #include "gateway/core/password_mask.h"
 #include "gateway/core/screen_access.h"
 #include "gateway/core/status_screen.h"
@@ -105,18 +106,7 @@ Status ShowStatus(Gateway& gateway, std::string_view text) {
 }
 
 Status ShowStatus(Gateway& gateway, std::initializer_list<std::string_view> parts) {
-  size_t size = 0;
-  for (const std::string_view part : parts) size += part.size();
-  char shortLine[256];
-  std::string longLine;
-  char* line = shortLine;
-  if (size > sizeof shortLine) {
-    longLine.resize(size);
-    line = longLine.data();
-  }
-  size_t at = 0;
-  for (const std::string_view part : parts) at += part.copy(line + at, part.size());
-  return ShowStatus(gateway, std::string_view(line, size));
+  return ShowStatus(gateway, JoinedText(parts).view());
 }
 
 }  // namespace orvik

@@ -30,8 +30,8 @@ void RefreshJobStatus(Gateway& gateway);
 // By then the screen is restored and LIBRARY.DBG closed; every later call
 // returns kCancelled at once and shows nothing.
 Status ShowStatus(Gateway& gateway, std::string_view text);
-// The same for the line made of `parts` ("  To: ", value), joined in a
-// buffer on the stack where the line is short, as status lines are.
+// The same for the line made of `parts` ("  To: ", value), joined as
+// JoinedText joins them.
 Status ShowStatus(Gateway& gateway, std::initializer_list<std::string_view> parts);
 // Draws the debug box and opens LIBRARY.DBG (appending) with its header.
 Status OpenDebugWindow(Gateway& gateway);

@@ -24,7 +24,7 @@ bool IsCommentLine(std::string_view line) { return !line.empty() && line[0] == '
 
 Status WriteMissingTemplate(Gateway& gateway, const std::string& templateName,
                             const TemplateValues& values, Answer& answer) {
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + values.action));
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Subject: ", values.action}));
   ORVIK_RETURN_IF_ERROR(WriteCarriedHeaderLines(gateway.message, answer));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine(values.status));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine(""));
@@ -269,9 +269,9 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
     // The sender's own text is the body, from its first line on.
     ORVIK_RETURN_IF_ERROR(reader.Reopen(*gateway.platform.dos, templatePath));
     end = false;
-    ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + values.action));
+    ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Subject: ", values.action}));
   } else {
-    ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + subjectLine));
+    ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Subject: ", subjectLine}));
   }
   ORVIK_RETURN_IF_ERROR(WriteCarriedHeaderLines(gateway.message, answer));
 

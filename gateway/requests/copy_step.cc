@@ -58,9 +58,9 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   ORVIK_RETURN_IF_ERROR(
       CopyToUniqueFile(gateway, source, in, size, InParcelDirectory(setup), &copy, &answer));
   ORVIK_RETURN_IF_ERROR(log.Write(kCopyOptionLine.data(), kCopyOptionLine.size()));
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + copy.copyName));
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Attachment: ", copy.copyName}));
   values.attachmentName = AttachmentNameForRecipient(values.attachmentName);
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment-Name: " + values.attachmentName));
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Attachment-Name: ", values.attachmentName}));
   if (work.logRequest) {
     const std::string movedLog = PublicFile(setup, kMovedLogFile);
     ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(movedLog));
