@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
+#include "gateway/core/joined_text.h"
 #include "gateway/core/password_mask.h"
 #include "gateway/core/run_commit.h"
 #include "gateway/core/status_screen.h"
@@ -14,6 +15,8 @@ namespace {
 // The answer's text goes to its file in pieces of this size: the size is
 // not observable, and fewer calls write faster.
 constexpr size_t kCopyBlock = 64 * 1024;
+// Most answers are a header and a few lines: one allocation holds them.
+constexpr size_t kAnswerStart = 1024;
 
 Status NotOpen() { return Status::Error(StatusCode::kInvalidArgument, "answer: not open"); }
 
@@ -26,7 +29,7 @@ Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in
   Dos& dos = *gateway.platform.dos;
   result->sourceName = BaseName(sourcePath);
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying Attachment File"));
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "    COPY From: " + result->sourceName));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"    COPY From: ", result->sourceName}));
 
   uint64_t count = 0;
   ORVIK_RETURN_IF_ERROR(in.CopyTo(copy.file(), size, &count));
@@ -46,7 +49,7 @@ Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in
   if (answer != nullptr) answer->NoteAttachment(targetDir, name);
   result->copyName = name;
 
-  Status shown = ShowStatus(gateway, "    COPY To  : " + name);
+  Status shown = ShowStatus(gateway, {"    COPY To  : ", name});
   if (shown.ok()) {
     std::string copied = "  Copied Attachment  ";
     copied += std::to_string(count);
@@ -77,6 +80,10 @@ Status Answer::WriteLine(std::string_view text) {
   return pending_.size() < kCopyBlock ? Status::Ok() : Flush();
 }
 
+Status Answer::WriteLine(std::initializer_list<std::string_view> parts) {
+  return WriteLine(JoinedText(parts).view());
+}
+
 Status Answer::Flush() {
   Status written = file_.Write(pending_);
   pending_.clear();
@@ -93,7 +100,7 @@ Status Answer::Close(std::string* name) {
   std::string tempName;
   if (status.ok()) status = file_.Complete(&tempName);
   std::string finalName;
-  const std::string in = InDirectory(gateway_->setup);
+  const std::string& in = InDirectory(gateway_->setup);
   if (status.ok()) status = gateway_->commit->ReserveName(in, &finalName);
   if (!status.ok()) {
     if (!tempName.empty()) (void)RemoveTemporary(*gateway_->platform.dos, in, tempName);
@@ -124,6 +131,7 @@ void Answer::Abandon() {
 Status OpenAnswer(Gateway& gateway, Answer* answer) {
   answer->Abandon();
   answer->gateway_ = &gateway;
+  answer->pending_.reserve(kAnswerStart);
   return gateway.commit->BeginFile(InDirectory(gateway.setup), &answer->file_);
 }
 
@@ -154,7 +162,8 @@ Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, const s
 
 Status CopyToUniqueFile(Gateway& gateway, const std::string& sourcePath, DosFile& in, uint64_t size,
                         const std::string& dosDir, UniqueCopy* result, Answer* answer) {
-  const std::string targetDir = WithTrailingBackslash(dosDir);
+  std::string storage;
+  const std::string& targetDir = WithTrailingBackslash(dosDir, &storage);
   *result = UniqueCopy();
   PendingFile copy;
   ORVIK_RETURN_IF_ERROR(gateway.commit->BeginFile(targetDir, &copy));

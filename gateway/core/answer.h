@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,8 @@ class Answer {
 
   Status Write(std::string_view text);
   Status WriteLine(std::string_view text);  // text + CR LF
+  // The line made of `parts` ("Attachment: ", name), masked as one line.
+  Status WriteLine(std::initializer_list<std::string_view> parts);
   // Records an attachment copy (name in dosDir, IPARCEL) made for this
   // answer; it is dropped again when the answer is abandoned.
   void NoteAttachment(const std::string& dosDir, const std::string& name);

@@ -1,10 +1,23 @@
 #include "gateway/core/gateway_paths.h"
 
 namespace orvik {
+namespace {
+
+bool EndsWithSeparator(const std::string& dosDir) {
+  return !dosDir.empty() && (dosDir.back() == '\\' || dosDir.back() == '/');
+}
+
+}  // namespace
 
 std::string WithTrailingBackslash(const std::string& dosDir) {
-  if (!dosDir.empty() && (dosDir.back() == '\\' || dosDir.back() == '/')) return dosDir;
+  if (EndsWithSeparator(dosDir)) return dosDir;
   return dosDir + "\\";
+}
+
+const std::string& WithTrailingBackslash(const std::string& dosDir, std::string* storage) {
+  if (EndsWithSeparator(dosDir)) return dosDir;
+  *storage = dosDir + "\\";
+  return *storage;
 }
 
 std::string GatewaySubdirectory(const GatewaySetup& setup, const std::string& name) {
@@ -21,6 +34,9 @@ const GatewayDirectories& GatewaySubdirectories(const GatewaySetup& setup) {
   dirs.outParcel = GatewaySubdirectory(setup, "OPARCEL");
   dirs.inParcel = GatewaySubdirectory(setup, "IPARCEL");
   dirs.publicDir = GatewaySubdirectory(setup, "PUBLIC");
+  dirs.messageWorkFile = dirs.publicDir + kMessageWorkFile;
+  dirs.libraryIndexFile = dirs.publicDir + kLibraryIndexFile;
+  dirs.userHelpFile = dirs.publicDir + kUserHelpFile;
   return dirs;
 }
 

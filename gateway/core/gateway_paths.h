@@ -68,6 +68,16 @@ inline const std::string& InParcelDirectory(const GatewaySetup& s) {
 inline const std::string& PublicDirectory(const GatewaySetup& s) {
   return GatewaySubdirectories(s).publicDir;
 }
+// The PUBLIC files every message names, kept with the directories.
+inline const std::string& MessageWorkPath(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).messageWorkFile;
+}
+inline const std::string& LibraryIndexPath(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).libraryIndexFile;
+}
+inline const std::string& UserHelpPath(const GatewaySetup& s) {
+  return GatewaySubdirectories(s).userHelpFile;
+}
 // gatewayDir PUBLIC\ + fileName ("LIBRARY.ERR", "MESSAGE.WRK", ...).
 std::string PublicFile(const GatewaySetup& setup, const std::string& fileName);
 // gatewayDir OUT\ + fileName: a queued message.
@@ -75,5 +85,8 @@ std::string QueueFile(const GatewaySetup& setup, const std::string& fileName);
 
 // Directory path with exactly one backslash at its end.
 std::string WithTrailingBackslash(const std::string& dosDir);
+// The same without a copy where dosDir has its backslash: dosDir itself,
+// else the path made in *storage.
+const std::string& WithTrailingBackslash(const std::string& dosDir, std::string* storage);
 
 }  // namespace orvik

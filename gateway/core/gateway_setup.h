@@ -14,6 +14,8 @@ struct GatewayDirectories {
   bool built = false;
   std::string builtFor;  // the gatewayDir they were built from
   std::string out, in, outParcel, inParcel, publicDir;
+  // The files of PUBLIC that every message names.
+  std::string messageWorkFile, libraryIndexFile, userHelpFile;
 };
 
 struct GatewaySetup {

@@ -59,7 +59,7 @@ Status ReadHeader(DosFile& file, uint64_t size, std::string head, InboundMessage
 Status CopyMessageText(Gateway& gateway, DosFile& file, uint64_t size, uint64_t textStart) {
   InboundMessage& message = gateway.message;
   Dos& dos = *gateway.platform.dos;
-  const std::string workPath = PublicFile(gateway.setup, kMessageWorkFile);
+  const std::string& workPath = MessageWorkPath(gateway.setup);
   if (textStart >= size) {
     // No text: an empty work file from the message before is left as it is.
     std::string hostPath;
@@ -116,27 +116,27 @@ Status FindHeaderFields(Gateway& gateway) {
   const std::string& header = m.headerText;
   ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Finding information in message"));
   m.toValue = Value(header, "TO:");
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  To: " + m.toValue));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  To: ", m.toValue}));
 
   std::string conversation = Value(header, "Conversation-ID:");
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Conversation-ID: " + conversation));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Conversation-ID: ", conversation}));
   if (!conversation.empty()) {
     m.conversationLine = "Conversation-ID: " + conversation;
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  " + m.conversationLine));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  ", m.conversationLine}));
   }
   const std::string& passThrough = gateway.setup.passThroughKeyword;
   if (!passThrough.empty()) {
     std::string value = Value(header, passThrough);
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  PassThru: " + value));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  PassThru: ", value}));
     if (!value.empty()) {
       m.passThroughLine = passThrough + " " + value;
-      ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  " + m.passThroughLine));
+      ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  ", m.passThroughLine}));
     }
   }
 
   m.replyAddress = Value(header, "REPLIES-TO:");
   if (!m.replyAddress.empty()) {
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Replies-To: " + m.replyAddress));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Replies-To: ", m.replyAddress}));
   }
   if (m.replyAddress.empty()) {
     m.replyAddress = Value(header, "RE-SENT-BY:");
@@ -145,16 +145,16 @@ Status FindHeaderFields(Gateway& gateway) {
   }
   if (m.replyAddress.empty()) m.replyAddress = Value(header, "FROM:");
   if (m.replyAddress.find('@') == std::string::npos) m.replyAddress = Value(header, "SENDER:");
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  From: " + m.replyAddress));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  From: ", m.replyAddress}));
   m.senderDisplay = m.replyAddress;
   m.ownAddress = m.toValue;
 
   m.subject = Value(header, "SUBJECT:");
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Subject: " + m.subject));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Subject: ", m.subject}));
   m.request = m.subject;
   m.mcbOptions = Value(header, "MCB-OPTIONS:");
   if (!m.mcbOptions.empty()) {
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  MCB-Options: " + m.mcbOptions));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  MCB-Options: ", m.mcbOptions}));
   }
   RefreshJobStatus(gateway);
 
@@ -167,7 +167,7 @@ Status FindHeaderFields(Gateway& gateway) {
       size_t bracket = m.ownAddress.find('[');
       if (bracket != std::string::npos) m.ownAddress.resize(bracket);
       m.messageId = Value(header, "MESSAGE-ID:");
-      ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Message-ID: " + m.messageId));
+      ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Message-ID: ", m.messageId}));
       if (!m.messageId.empty()) ORVIK_RETURN_IF_ERROR(SendReadReceipt(gateway));
     }
   }
@@ -180,7 +180,7 @@ Status FindHeaderFields(Gateway& gateway) {
       std::string inner = ExtractBetween(m.extendedAddress + "}", "{", "}");
       m.extendedAddress = UpperCase(outer) + " {" + inner + "}";
     }
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Extended Address: " + m.extendedAddress));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Extended Address: ", m.extendedAddress}));
   }
   size_t bracket = m.ownAddress.find('[');
   if (bracket != std::string::npos) m.ownAddress.resize(bracket);
@@ -205,13 +205,13 @@ Status FindHeaderFields(Gateway& gateway) {
 
 }  // namespace
 
-bool FindAttachmentFile(const std::string& header, std::string* file) {
+bool FindAttachmentFile(std::string_view header, std::string* file) {
   constexpr std::string_view kKeyword = "ATTACHMENT:";
   for (size_t at = FindIgnoreCase(header, kKeyword); at != std::string::npos;
        at = FindIgnoreCase(header, kKeyword, at + 1)) {
     const char before = at == 0 ? '\0' : header[at - 1];
     if (before == '\n' || (before >= '1' && before <= '8')) {
-      *file = HeaderTextValue(std::string_view(header).substr(at), kKeyword);
+      *file = HeaderTextValue(header.substr(at), kKeyword);
       return true;
     }
   }
@@ -265,7 +265,7 @@ Status DecideMessage(Gateway& gateway, MessageHandler& handler, Disposition* dis
   }
   const std::string replyForm = WrittenForm(m.replyAddress);
   if (EqualsIgnoreCase(replyForm, WrittenForm(m.ownAddress))) {
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "ERROR: Can't Send Message to " + replyForm));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"ERROR: Can't Send Message to ", replyForm}));
     *disposition = Disposition::kSetAside;
     return Status::Ok();
   }
@@ -293,7 +293,7 @@ Status RefuseUndeliverableReply(Gateway& gateway, bool* refused, Disposition* di
     return Status::Ok();
   }
   *refused = true;
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "ERROR: " + why));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"ERROR: ", why}));
   DosFile log;
   ORVIK_RETURN_IF_ERROR(WriteLogEntry(gateway, &log));
   ORVIK_RETURN_IF_ERROR(log.WriteLine("         ERROR: " + why));
@@ -310,7 +310,7 @@ Status ReadMessage(Gateway& gateway, const std::string& fileName, OpenedQueueFil
   InboundMessage& message = gateway.message;
   message.fileName = fileName;
 
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Opening " + fileName));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Opening ", fileName}));
   OpenedQueueFile own;
   if (opened == nullptr || !opened->file.isOpen()) {
     // The size the lookup found is the message's: MHS hands over closed files.

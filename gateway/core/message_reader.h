@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "gateway/core/gateway.h"
 #include "gateway/core/message_handler.h"
@@ -54,7 +55,7 @@ Status RefuseUndeliverableReply(Gateway& gateway, bool* refused, Disposition* di
 // The attachment line of a header: the first "Attachment:" at the start of
 // a line (or after a digit 1 to 8, as numbered attachment lines have it);
 // *file receives its value. False when there is none.
-bool FindAttachmentFile(const std::string& header, std::string* file);
+bool FindAttachmentFile(std::string_view header, std::string* file);
 
 // The number a text starts with (blanks trimmed; an optional sign, digits
 // and a decimal part), rounded to an integer; 0 when it starts otherwise.

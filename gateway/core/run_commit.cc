@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "common/text.h"
 #include "common/whole_file.h"
@@ -68,11 +69,16 @@ Status RunCommit::Resolve(const std::string& dosDir, const Directory** dir) {
   return Status::Ok();
 }
 
-std::string RunCommit::ReservationOf(const std::string& dosDir, const std::string& name) const {
+const std::string& RunCommit::ReservationOf(const std::string& dosDir,
+                                            const std::string& name) const {
   const Directory* dir = Find(dosDir);
-  std::string key = dir != nullptr ? dir->upperDir : UpperCase(WithTrailingBackslash(dosDir));
-  key += name;
-  return key;
+  if (dir != nullptr) {
+    reservation_ = dir->upperDir;
+  } else {
+    reservation_ = UpperCase(WithTrailingBackslash(dosDir));
+  }
+  reservation_ += name;
+  return reservation_;
 }
 
 Status RunCommit::PublishFile(const Staged& file) {
@@ -153,9 +159,11 @@ void RunCommit::Unstage(const std::string& dosDir, const std::string& name) {
 
 void RunCommit::EndMessage(const std::string& queueName, Disposition disposition,
                            const std::string& parcel) {
-  finished_.insert(finished_.end(), inHand_.begin(), inHand_.end());
+  finished_.insert(finished_.end(), std::make_move_iterator(inHand_.begin()),
+                   std::make_move_iterator(inHand_.end()));
   inHand_.clear();
-  appends_.insert(appends_.end(), appendsInHand_.begin(), appendsInHand_.end());
+  appends_.insert(appends_.end(), std::make_move_iterator(appendsInHand_.begin()),
+                  std::make_move_iterator(appendsInHand_.end()));
   appendsInHand_.clear();
   if (queueName.empty()) return;
   done_.push_back({queueName, disposition, IsParcelName(parcel) ? parcel : std::string(), false});

@@ -124,8 +124,9 @@ class RunCommit {
   const Directory* Find(const std::string& dosDir) const;
   // The directory dosDir, resolved now when it was not kept yet.
   Status Resolve(const std::string& dosDir, const Directory** dir);
-  // The key of reserved_ for the file `name` of dosDir.
-  std::string ReservationOf(const std::string& dosDir, const std::string& name) const;
+  // The key of reserved_ for the file `name` of dosDir, made in
+  // reservation_: good until the next call.
+  const std::string& ReservationOf(const std::string& dosDir, const std::string& name) const;
   Status PublishFile(const Staged& file);
   Status RemoveFile(const std::string& dosDir, const std::string& tempName);
   // One sync of each file system holding a file of the commit; with
@@ -145,8 +146,10 @@ class RunCommit {
   std::vector<Staged> finished_;  // files of the messages dealt with
   std::vector<Append> appendsInHand_;
   std::vector<Append> appends_;
-  std::vector<Done> done_;            // the messages dealt with, in order
-  std::set<std::string> reserved_;    // dosDir + name of every staged file
+  std::vector<Done> done_;          // the messages dealt with, in order
+  std::set<std::string> reserved_;  // dosDir + name of every staged file
+  // ReservationOf's key, kept so that a look-up or an erase makes no string.
+  mutable std::string reservation_;
   std::list<Directory> directories_;  // a list: what Resolve hands out stays put
   int64_t lastCommit_ = 0;
   bool journalWritten_ = false;  // the commit in hand is on disk: only forward from here

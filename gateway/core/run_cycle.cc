@@ -166,8 +166,7 @@ class RunCycle {
         ORVIK_RETURN_IF_ERROR(inHand_.TakeInHand(name));
         takenInHand_ = true;
         RefreshJobStatus(gateway_);
-        ORVIK_RETURN_IF_ERROR(
-            ShowStatus(gateway_, "Processing Message" + std::string(" ") + std::to_string(i + 1)));
+        ORVIK_RETURN_IF_ERROR(ShowStatus(gateway_, {"Processing Message ", std::to_string(i + 1)}));
         // A message without any request keeps the decision "set aside".
         Disposition disposition = Disposition::kSetAside;
         Status processed = ProcessMessage(gateway_, handler_, name, &queued_, &disposition);
@@ -225,7 +224,7 @@ class RunCycle {
       std::string head(buffer.get(), got);
       const size_t end = HeaderEnd(head);
       std::string parcel;
-      (void)FindAttachmentFile(head.substr(0, end == std::string::npos ? got : end), &parcel);
+      (void)FindAttachmentFile(std::string_view(head).substr(0, end), &parcel);
       std::string hostPath;
       HostFileInfo info;
       if (IsParcelName(parcel) &&

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "gateway/core/debug_log.h"
+#include "gateway/core/joined_text.h"
 #include "gateway/core/password_mask.h"
 #include "gateway/core/screen_access.h"
 #include "gateway/core/status_screen.h"
@@ -101,6 +103,10 @@ Status ShowStatus(Gateway& gateway, std::string_view text) {
   if (screen != nullptr) screen->currentAttribute = GatewayPalette(gateway).BoxText();
   ShowDrawing(gateway);
   return logged;
+}
+
+Status ShowStatus(Gateway& gateway, std::initializer_list<std::string_view> parts) {
+  return ShowStatus(gateway, JoinedText(parts).view());
 }
 
 }  // namespace orvik

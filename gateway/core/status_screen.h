@@ -9,6 +9,7 @@
 // NewStatusScreen; without one there is no debug window or debug file).
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "gateway/core/gateway.h"
@@ -29,6 +30,9 @@ void RefreshJobStatus(Gateway& gateway);
 // By then the screen is restored and LIBRARY.DBG closed; every later call
 // returns kCancelled at once and shows nothing.
 Status ShowStatus(Gateway& gateway, std::string_view text);
+// The same for the line made of `parts` ("  To: ", value), joined as
+// JoinedText joins them.
+Status ShowStatus(Gateway& gateway, std::initializer_list<std::string_view> parts);
 // Draws the debug box and opens LIBRARY.DBG (appending) with its header.
 Status OpenDebugWindow(Gateway& gateway);
 // Shows the cursor, colours 7 on 0, cursor to row 23 column 1; closes LIBRARY.DBG.

@@ -24,7 +24,7 @@ bool IsCommentLine(std::string_view line) { return !line.empty() && line[0] == '
 
 Status WriteMissingTemplate(Gateway& gateway, const std::string& templateName,
                             const TemplateValues& values, Answer& answer) {
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + values.action));
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Subject: ", values.action}));
   ORVIK_RETURN_IF_ERROR(WriteCarriedHeaderLines(gateway.message, answer));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine(values.status));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine(""));
@@ -204,8 +204,8 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
       message.savedReplyAddress.empty() ? message.replyAddress : message.savedReplyAddress;
   const DateTime now = gateway.platform.clock->Now();
   // Without a saved reply address the originator is the sender himself.
-  const std::string from = WrittenForm(message.replyAddress);
-  const std::string originatorForm =
+  std::string from = WrittenForm(message.replyAddress);
+  std::string originatorForm =
       &originator == &message.replyAddress ? from : WrittenForm(originator);
   return PlaceholderValues{{
       {"%keyword%", values.option},
@@ -218,9 +218,9 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
       {"%mailserv%", setup.hostName},
       {"%admin%", AdministratorAddress(setup)},
       {"%listdesc%", values.listDescription},
-      {"%from%", from},
+      {"%from%", std::move(from)},
       {"%listadmin%", values.listAdmin},
-      {"%orgby%", originatorForm},
+      {"%orgby%", std::move(originatorForm)},
       {"%status%", values.status},
       {"%action%", values.action},
       {"%msgfile%", UpperCase(templateName)},
@@ -234,7 +234,7 @@ PlaceholderValues CollectPlaceholderValues(Gateway& gateway, const TemplateValue
 Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, TemplateValues& values,
                          Answer& answer) {
   const std::string templateName = BaseName(templatePath);
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Building message from " + templateName));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Building message from ", templateName}));
   const size_t importSwitch = FindIgnoreCase(values.attachmentName, "/IMPORT");
   if (importSwitch != std::string::npos) {
     values.attachmentName = Trim(values.attachmentName.substr(0, importSwitch));
@@ -269,9 +269,9 @@ Status BuildFromTemplate(Gateway& gateway, const std::string& templatePath, Temp
     // The sender's own text is the body, from its first line on.
     ORVIK_RETURN_IF_ERROR(reader.Reopen(*gateway.platform.dos, templatePath));
     end = false;
-    ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + values.action));
+    ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Subject: ", values.action}));
   } else {
-    ORVIK_RETURN_IF_ERROR(answer.WriteLine("Subject: " + subjectLine));
+    ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Subject: ", subjectLine}));
   }
   ORVIK_RETURN_IF_ERROR(WriteCarriedHeaderLines(gateway.message, answer));
 

@@ -1,5 +1,7 @@
 // The COPY step of a request: the file the request names goes into IPARCEL
 // under a unique name and the answer names it in its attachment lines.
+#include <string_view>
+
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
@@ -8,6 +10,9 @@
 
 namespace orvik {
 namespace {
+
+// The log line of the step, with its line end: written as it stands.
+constexpr std::string_view kCopyOptionLine = "        Option: COPY\r\n";
 
 // The help files travel under names a recipient's programs open as text.
 std::string AttachmentNameForRecipient(const std::string& name) {
@@ -24,7 +29,7 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   const GatewaySetup& setup = gateway.setup;
   Dos& dos = *gateway.platform.dos;
   gateway.display.operationPrefix = "COPY: ";
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Copying File " + work.requestText));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Copying File ", work.requestText}));
   std::string source = LibraryPath(setup, RequestTarget(work.requestText));
   bool readable = false;
   DosFile in;
@@ -41,7 +46,7 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
     // says that the file could not be sent, as for a missing one, and the
     // request is kept.
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  ERROR: Can't read " + source));
-    ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
+    ORVIK_RETURN_IF_ERROR(log.Write(kCopyOptionLine.data(), kCopyOptionLine.size()));
     ORVIK_RETURN_IF_ERROR(log.WriteLine(std::string(kFailedStatusLine)));
     work.copiesToLine = AdministratorCopiesLine(setup);
     work.templatePath = PublicFile(setup, kNotFoundTemplate);
@@ -52,10 +57,10 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   UniqueCopy copy;
   ORVIK_RETURN_IF_ERROR(
       CopyToUniqueFile(gateway, source, in, size, InParcelDirectory(setup), &copy, &answer));
-  ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment: " + copy.copyName));
+  ORVIK_RETURN_IF_ERROR(log.Write(kCopyOptionLine.data(), kCopyOptionLine.size()));
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Attachment: ", copy.copyName}));
   values.attachmentName = AttachmentNameForRecipient(values.attachmentName);
-  ORVIK_RETURN_IF_ERROR(answer.WriteLine("Attachment-Name: " + values.attachmentName));
+  ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Attachment-Name: ", values.attachmentName}));
   if (work.logRequest) {
     const std::string movedLog = PublicFile(setup, kMovedLogFile);
     ORVIK_RETURN_IF_ERROR(dos.DeleteIfExists(movedLog));

@@ -1,6 +1,7 @@
 #include "gateway/requests/file_index.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/text.h"
 #include "common/text_line_reader.h"
@@ -75,7 +76,7 @@ std::string IndexDirectory(std::string_view line) {
 std::string IndexSection(std::string_view line) { return UpperCase(Trim(line.substr(1))); }
 
 SetUpContext MakeSetUpContext(const GatewaySetup& setup) {
-  return SetUpContext{setup.displayName, PublicFile(setup, kUserHelpFile)};
+  return SetUpContext{setup.displayName, UserHelpPath(setup)};
 }
 
 void IndexSetUp(const SetUpContext& context, RequestEntry* entry) {
@@ -93,7 +94,8 @@ void IndexSetUp(const SetUpContext& context, RequestEntry* entry) {
   const size_t slash = entry->category.find('/');
   if (slash != std::string::npos) entry->category = Trim(entry->category.substr(0, slash));
   if (entry->description.empty()) {
-    entry->description = "Library Files at " + context.displayName;
+    entry->description = "Library Files at ";
+    entry->description += context.displayName;
   }
 }
 
@@ -108,7 +110,8 @@ void HelpSetUp(const SetUpContext& context, RequestEntry* entry) {
   }
   if (entry->description.empty()) {
     entry->keyword = "HELP";
-    entry->description = "Help for " + context.displayName;
+    entry->description = "Help for ";
+    entry->description += context.displayName;
   }
 }
 
@@ -118,9 +121,9 @@ void ApplyKeywordSetUps(const SetUpContext& context, RequestEntry* entry) {
   if (keyword.starts_with("INDEX")) IndexSetUp(context, entry);
 }
 
-RequestResolver::RequestResolver(const SetUpContext& context, RequestTable* table,
-                                 ShowFunction show)
-    : context_(context), table_(table), show_(std::move(show)) {
+RequestResolver::RequestResolver(SetUpContext context, RequestTable* table, ShowFunction show)
+    : context_(std::move(context)), table_(table), show_(std::move(show)) {
+  requestWords_.reserve(table_->entries.size());
   for (const RequestEntry& entry : table_->entries) {
     requestWords_.push_back(RequestWord(entry.keyword));
   }
@@ -239,7 +242,7 @@ Status ResolveRequests(Gateway& gateway, FileIndexCache& index, RequestTable* ta
   RequestResolver resolver(
       MakeSetUpContext(gateway.setup), table,
       [&gateway](const std::string& text) { return ShowStatus(gateway, text); });
-  const std::string path = PublicFile(gateway.setup, kLibraryIndexFile);
+  const std::string& path = LibraryIndexPath(gateway.setup);
   const FileIndexTable* lines = nullptr;
   bool found = false;
   ORVIK_RETURN_IF_ERROR(index.LoadIfPresent(dos, path, &lines, &found));

@@ -94,10 +94,11 @@ std::string IndexDirectory(std::string_view line);
 // The new current section of a "=" line (trimmed, upper case).
 std::string IndexSection(std::string_view line);
 
-// What the set-ups need to know of the gateway.
+// What the set-ups need to know of the gateway: views of strings that
+// outlive the context (the setup's).
 struct SetUpContext {
-  std::string displayName;
-  std::string userHelpPath;  // gatewayDir PUBLIC\LIBRARY.HLP
+  std::string_view displayName;
+  std::string_view userHelpPath;  // gatewayDir PUBLIC\LIBRARY.HLP
 };
 SetUpContext MakeSetUpContext(const GatewaySetup& setup);
 void IndexSetUp(const SetUpContext& context, RequestEntry* entry);
@@ -111,7 +112,7 @@ void ApplyKeywordSetUps(const SetUpContext& context, RequestEntry* entry);
 class RequestResolver {
  public:
   using ShowFunction = std::function<Status(const std::string&)>;
-  RequestResolver(const SetUpContext& context, RequestTable* table, ShowFunction show);
+  RequestResolver(SetUpContext context, RequestTable* table, ShowFunction show);
   // One line after the other, in the order of the file.
   Status Feed(std::string_view line);
   // The whole file from its table: only the lines that name a request word

@@ -23,9 +23,10 @@ std::string ListNameAfterColon(const std::string& text) {
   return colon == std::string::npos ? std::string() : Trim(text.substr(colon + 1));
 }
 
-// Cuts the request text before the switch and trims it; false when absent.
+// Cuts the request text before the switch (named in capitals) and trims it;
+// false when absent.
 bool CutBeforeSwitch(std::string* text, std::string_view name) {
-  const size_t position = UpperCase(*text).find(name);
+  const size_t position = FindIgnoreCase(*text, name);
   if (position == std::string::npos) return false;
   *text = Trim(text->substr(0, position));
   return true;
@@ -44,8 +45,7 @@ Status AnswerOneRequest(Gateway& gateway, TemplateValues& values, const RequestE
   work.category = entry.category;
   work.listsFlag = entry.listCatalogue;
   if (entry.listCatalogue) work.temporarySource = entry.catalogueFile;
-  const std::string upperText = UpperCase(work.requestText);
-  work.importSwitch = Contains(upperText, "/IMPORT");
+  work.importSwitch = FindIgnoreCase(work.requestText, "/IMPORT") != std::string::npos;
   if (CutBeforeSwitch(&work.requestText, "/ZIP")) {
     work.zipSwitch = true;
     work.attachmentBaseName = entry.keyword.substr(0, 8);
@@ -73,7 +73,7 @@ void ClearAnswerValues(TemplateValues* values) {
 
 Status ParseKeywordList(Gateway& gateway, TemplateValues& values, const std::string& list,
                         RequestTable* table, Disposition* disposition) {
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Processing keyword list: " + list));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Processing keyword list: ", list}));
   SplitKeywordList(list, table);
   const SetUpContext context = MakeSetUpContext(gateway.setup);
   for (RequestEntry& entry : table->entries) {
@@ -113,7 +113,7 @@ Status CollectRequests(Gateway& gateway, TemplateValues& values, FileIndexCache&
   if (table->entries.empty()) {
     // Nothing to resolve; a file system that cannot tell still stops the message.
     bool indexExists = false;
-    ORVIK_RETURN_IF_ERROR(dos.Lookup(PublicFile(gateway.setup, kLibraryIndexFile), &indexExists));
+    ORVIK_RETURN_IF_ERROR(dos.Lookup(LibraryIndexPath(gateway.setup), &indexExists));
   } else {
     // One look at the index tells whether it is there and whether the run's table is its.
     ORVIK_RETURN_IF_ERROR(ResolveRequests(gateway, index, table));
@@ -142,8 +142,8 @@ Status AnswerKeywordRequests(Gateway& gateway, TemplateValues& values, RequestTa
                              Disposition* disposition) {
   for (size_t i = 0; i < table->entries.size(); ++i) {
     RequestEntry& entry = table->entries[i];
-    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "Request " + std::to_string(i + 1) + " - " +
-                                                  entry.keyword + ": " + entry.description));
+    ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"Request ", std::to_string(i + 1), " - ",
+                                               entry.keyword, ": ", entry.description}));
     if (Contains(entry.keyword, "SUBSCRIBE")) {
       // Answered while the list was parsed.
     } else if (Contains(entry.command, "SUBSCRIBE")) {

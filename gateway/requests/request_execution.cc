@@ -12,12 +12,23 @@
 #include "gateway/requests/option_steps.h"
 
 namespace orvik {
+namespace {
+
+// A line of the request's log entry, the label and the masked value, built
+// in *line and written whole, as DosFile::WriteLine writes a line.
+Status WriteMaskedLogLine(const GatewaySetup& setup, DosFile& log, std::string_view label,
+                          std::string_view value, std::string* line) {
+  line->assign(label);
+  AppendMasked(setup, value, line);
+  line->append("\r\n");
+  return log.Write(*line);
+}
+
+}  // namespace
 
 std::string RequestTarget(const std::string& requestText) {
-  std::string target = requestText.substr(0, requestText.find(' '));
-  const size_t slash = target.find('/');
-  if (slash != std::string::npos) target.erase(slash);
-  return Trim(target);
+  std::string_view target = std::string_view(requestText).substr(0, requestText.find(' '));
+  return Trim(target.substr(0, target.find('/')));
 }
 
 Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& values,
@@ -46,7 +57,8 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
   }
   if (found) {
     work.disposition = Disposition::kHandled;
-    ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: OK "));
+    constexpr std::string_view kFoundLine = "        Status: OK \r\n";
+    ORVIK_RETURN_IF_ERROR(log.Write(kFoundLine.data(), kFoundLine.size()));
     const bool forwardText = !message.extendedAddress.empty() && message.bodyLength != 0;
     work.templatePath = PublicFile(setup, forwardText ? kMessageWorkFile : kAttachedTemplate);
     values.errorReportMark = false;
@@ -62,7 +74,7 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
                       DosFile* log) {
   const GatewaySetup& setup = gateway.setup;
   InboundMessage& message = gateway.message;
-  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  Sending Message to: " + message.replyAddress));
+  ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, {"  Sending Message to: ", message.replyAddress}));
   ORVIK_RETURN_IF_ERROR(OpenAnswer(gateway, answer));
 
   if (StartsWithIgnoreCase(work.requestText, "INDEX")) {
@@ -77,12 +89,15 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
   gateway.display.answerSubject = work.answerSubject;
   RefreshJobStatus(gateway);
   ORVIK_RETURN_IF_ERROR(WriteLogEntry(gateway, log));
-  ORVIK_RETURN_IF_ERROR(log->WriteLine("       Request: " + MaskPassword(setup, work.requestText)));
+  std::string line;
+  ORVIK_RETURN_IF_ERROR(
+      WriteMaskedLogLine(setup, *log, "       Request: ", work.requestText, &line));
   if (!work.answerSubject.empty()) {
     ORVIK_RETURN_IF_ERROR(
-        log->WriteLine("   New Subject: " + MaskPassword(setup, work.answerSubject)));
+        WriteMaskedLogLine(setup, *log, "   New Subject: ", work.answerSubject, &line));
   }
-  ORVIK_RETURN_IF_ERROR(log->WriteLine("          File: " + values.attachmentName));
+  line.assign("          File: ").append(values.attachmentName).append("\r\n");
+  ORVIK_RETURN_IF_ERROR(log->Write(line));
 
   ORVIK_RETURN_IF_ERROR(WriteAnswerHead(gateway, *answer));
 

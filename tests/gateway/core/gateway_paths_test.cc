@@ -28,5 +28,17 @@ TEST(GatewayPathsTest, SubdirectoriesFollowTheGatewayDirectory) {
   EXPECT_EQ(InParcelDirectory(copy), "G:\\GW\\IPARCEL\\");
 }
 
+// The PUBLIC files every message names are kept with the directories and
+// follow the gateway directory with them.
+TEST(GatewayPathsTest, KeptPublicFilesFollowTheGatewayDirectory) {
+  GatewaySetup setup;
+  setup.gatewayDir = "F:\\GW\\";
+  EXPECT_EQ(MessageWorkPath(setup), PublicFile(setup, kMessageWorkFile));
+  setup.gatewayDir = "G:\\LIB";
+  EXPECT_EQ(MessageWorkPath(setup), "G:\\LIB\\PUBLIC\\MESSAGE.WRK");
+  EXPECT_EQ(LibraryIndexPath(setup), "G:\\LIB\\PUBLIC\\LIBRARY.DAT");
+  EXPECT_EQ(UserHelpPath(setup), "G:\\LIB\\PUBLIC\\LIBRARY.HLP");
+}
+
 }  // namespace
 }  // namespace orvik
