@@ -187,6 +187,7 @@ TEST_F(FileIndexCacheTest, AFileReadInBlocksHasTheReadersLines) {
       files.push_back(bytes + "\r\n\x1a");
     }
   }
+  const size_t patterned = files.size();  // each with a line named LAST
   std::mt19937 random(5);
   const std::string alphabet = "ab|\r\n ";
   for (int round = 0; round < 20; ++round) {
@@ -203,7 +204,7 @@ TEST_F(FileIndexCacheTest, AFileReadInBlocksHasTheReadersLines) {
     tree_.WriteGatewayFile("PUBLIC/LIBRARY.DAT", files[i]);
     FileIndexCache cache;
     ASSERT_EQ(Loaded(cache), ReaderLines(files[i]));
-    if (i % 2 == 0 && i < 70) {
+    if (i < patterned) {
       const FileIndexTable* table = nullptr;
       ASSERT_TRUE(cache.Load(harness_.dos(), IndexDos(), &table).ok());
       std::vector<uint32_t> lines;
