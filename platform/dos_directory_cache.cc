@@ -130,9 +130,7 @@ Status DirectoryCache::FindEntry(FileSystem& fs, const std::string& hostDir, std
 }
 
 const std::string& DirectoryCache::PathOf(const std::string& hostDir, std::string_view name) {
-  path_ = hostDir;
-  if (path_.empty() || path_.back() != '/') path_ += '/';
-  path_ += name;
+  HostJoinInto(hostDir, name, &path_);
   return path_;
 }
 

@@ -24,13 +24,19 @@ constexpr int kDosBadNetworkPath = 53;
 constexpr size_t kMaxDosPath = 127;
 constexpr const char* kDosAttribXattr = "user.DOSATTRIB";
 
-// hostDir + "/" + name, without doubling a "/" at the end of hostDir.
+// hostDir + "/" + name in *out, without doubling a "/" at the end of
+// hostDir; *out keeps its room from one path to the next.
+inline void HostJoinInto(const std::string& hostDir, std::string_view name, std::string* out) {
+  out->reserve(hostDir.size() + 1 + name.size());
+  *out = hostDir;
+  if (out->empty() || out->back() != '/') *out += '/';
+  *out += name;
+}
+
+// hostDir + "/" + name, as HostJoinInto makes it.
 inline std::string HostJoin(const std::string& hostDir, std::string_view name) {
   std::string result;
-  result.reserve(hostDir.size() + 1 + name.size());
-  result = hostDir;
-  if (result.empty() || result.back() != '/') result += '/';
-  result += name;
+  HostJoinInto(hostDir, name, &result);
   return result;
 }
 

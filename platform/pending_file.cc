@@ -89,8 +89,7 @@ Status PendingFile::Begin(Dos& dos, const ResolvedDirectory& dir) {
     // Both paths are built in room reserved for them, and the file keeps them.
     std::string hostPath;
     hostPath.reserve(dir.hostDir.size() + 1 + kTemporaryNameLength);
-    hostPath = dir.hostDir;
-    if (hostPath.empty() || hostPath.back() != '/') hostPath += '/';
+    HostJoinInto(dir.hostDir, {}, &hostPath);
     const size_t nameStart = hostPath.size();
     AppendTemporaryName(&hostPath);
     const std::string_view name = std::string_view(hostPath).substr(nameStart);
