@@ -138,8 +138,7 @@ Status DosFile::WriteLine(const std::string& text) {
   if (!isOpen()) return NotOpen();
   if (gather_) {
     gathered_.append(text);
-    gathered_.append("\r\n", 2);
-    return gathered_.size() < kGatherLimit ? Status::Ok() : WriteGathered();
+    return Write("\r\n", 2);
   }
   // Still one write per line, so that a line never reaches the file in pieces.
   std::array<char, kShortLine> shortLine;
@@ -152,7 +151,7 @@ Status DosFile::WriteLine(const std::string& text) {
   text.copy(line, text.size());
   line[text.size()] = '\r';
   line[text.size() + 1] = '\n';
-  return DosError(fs_->Write(fd_, line, text.size() + 2), dosPath_);
+  return Write(line, text.size() + 2);
 }
 
 Status DosFile::Seek(int64_t offset, int whence, uint64_t* position) {
