@@ -97,8 +97,8 @@ size_t NameEnd(std::string_view line) {
 template <typename LineFunction>
 size_t SplitLines(std::string_view bytes, bool final, LineFunction line) {
   const char* data = bytes.data();
-  const size_t size = final && !bytes.empty() && bytes.back() == kCtrlZ ? bytes.size() - 1
-                                                                        : bytes.size();
+  const size_t size =
+      final && !bytes.empty() && bytes.back() == kCtrlZ ? bytes.size() - 1 : bytes.size();
   constexpr size_t kMax = LineSplitter::kMaxLineLength;
   size_t position = 0;
   for (size_t window = 0;; window += 64) {

@@ -97,7 +97,7 @@ class FileIndexTable {
   std::vector<uint32_t> directoryLines_;
   std::vector<uint32_t> sectionLines_;
   std::string heldText_;  // the "@" and "=" lines, one after the other
-  uint32_t number_ = 0;  // lines split so far
+  uint32_t number_ = 0;   // lines split so far
 };
 
 }  // namespace orvik

@@ -216,7 +216,9 @@ Resolved Resolve(const std::string& bytes, const std::string& words, bool overTa
   if (overTable) {
     EXPECT_TRUE(resolver.FeedTable(index).ok());
   } else {
-    for (uint32_t i = 0; i < index.lineCount(); ++i) EXPECT_TRUE(resolver.Feed(LineOf(index, i)).ok());
+    for (uint32_t i = 0; i < index.lineCount(); ++i) {
+      EXPECT_TRUE(resolver.Feed(LineOf(index, i)).ok());
+    }
   }
   for (const RequestEntry& e : table.entries) {
     resolved.fields.insert(resolved.fields.end(),
