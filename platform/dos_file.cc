@@ -134,7 +134,7 @@ Status DosFile::WriteAt(const std::string& text, uint64_t offset) {
   return DosError(fs_->WriteAt(fd_, text.data(), text.size(), offset), dosPath_);
 }
 
-Status DosFile::WriteLine(const std::string& text) {
+Status DosFile::WriteLine(std::string_view text) {
   if (!isOpen()) return NotOpen();
   if (gather_) {
     gathered_.append(text);

@@ -111,7 +111,7 @@ class DosFile {
   Status Write(const void* data, size_t n);
   Status Write(const std::string& text) { return Write(text.data(), text.size()); }
   // Writes text followed by CR LF.
-  Status WriteLine(const std::string& text);
+  Status WriteLine(std::string_view text);
   // Copies up to n bytes from here to `target` (open on the same file
   // system seam), stopping short only at the end of this file; *copied is
   // how many were copied. A failure names the file it happened on.
@@ -437,7 +437,7 @@ class PendingFile {
   Status Begin(Dos& dos, const ResolvedDirectory& dir);
   DosFile& file() { return file_; }
   Status Write(const std::string& text) { return file_.Write(text); }
-  Status WriteLine(const std::string& text) { return file_.WriteLine(text); }
+  Status WriteLine(std::string_view text) { return file_.WriteLine(text); }
   // Flushes, fsyncs, closes and renames to dosPath (never replacing an
   // entry of any spelling), then fsyncs the directory. On kExists the file
   // stays pending, closed, so another name can be tried; any other failure

@@ -63,5 +63,7 @@ std::string RandomTemporaryName();
 // As RandomTemporaryName, appended to *out (a path being built).
 void AppendTemporaryName(std::string* out);
 constexpr size_t kTemporaryNameLength = 27;
+// How every temporary name begins.
+constexpr std::string_view kTemporaryPrefix = "~orvik-";
 
 }  // namespace orvik::dos_internal

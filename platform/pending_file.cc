@@ -206,7 +206,7 @@ namespace {
 
 // Only the names PendingFile gives: nothing else is ever renamed or removed here.
 Status CheckTemporaryName(const ResolvedDirectory& dir, const std::string& tempName) {
-  if (tempName.find('/') != std::string::npos || tempName.rfind("~orvik-", 0) != 0) {
+  if (tempName.find('/') != std::string::npos || !tempName.starts_with(kTemporaryPrefix)) {
     return Status::Invalid(dir.dosPrefix + ": not a temporary file name");
   }
   return Status::Ok();

@@ -16,9 +16,8 @@ namespace {
 constexpr char kUniqueChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr size_t kUniqueLength = 8;
 constexpr size_t kTemporaryLength = 16;
-constexpr char kTemporaryPrefix[] = "~orvik-";
-constexpr char kTemporarySuffix[] = ".tmp";
-static_assert(sizeof(kTemporaryPrefix) - 1 + kTemporaryLength + sizeof(kTemporarySuffix) - 1 ==
+constexpr std::string_view kTemporarySuffix = ".tmp";
+static_assert(kTemporaryPrefix.size() + kTemporaryLength + kTemporarySuffix.size() ==
               kTemporaryNameLength);
 
 // Bumped in the child of every fork, so that a generator knows it must seed

@@ -51,10 +51,7 @@ Status CopyOpenFile(Gateway& gateway, const std::string& sourcePath, DosFile& in
 
   Status shown = ShowStatus(gateway, {"    COPY To  : ", name});
   if (shown.ok()) {
-    std::string copied = "  Copied Attachment  ";
-    copied += std::to_string(count);
-    copied += " Bytes";
-    shown = ShowStatus(gateway, copied);
+    shown = ShowStatus(gateway, {"  Copied Attachment  ", std::to_string(count), " Bytes"});
   }
   if (!shown.ok() && answer == nullptr) gateway.commit->Unstage(targetDir, name);
   return shown;

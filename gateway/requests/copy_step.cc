@@ -1,7 +1,5 @@
 // The COPY step of a request: the file the request names goes into IPARCEL
 // under a unique name and the answer names it in its attachment lines.
-#include <string_view>
-
 #include "common/text.h"
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/status_screen.h"
@@ -10,9 +8,6 @@
 
 namespace orvik {
 namespace {
-
-// The log line of the step, with its line end: written as it stands.
-constexpr std::string_view kCopyOptionLine = "        Option: COPY\r\n";
 
 // The help files travel under names a recipient's programs open as text.
 std::string AttachmentNameForRecipient(const std::string& name) {
@@ -46,8 +41,8 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
     // says that the file could not be sent, as for a missing one, and the
     // request is kept.
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  ERROR: Can't read " + source));
-    ORVIK_RETURN_IF_ERROR(log.Write(kCopyOptionLine.data(), kCopyOptionLine.size()));
-    ORVIK_RETURN_IF_ERROR(log.WriteLine(std::string(kFailedStatusLine)));
+    ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
+    ORVIK_RETURN_IF_ERROR(log.WriteLine(kFailedStatusLine));
     work.copiesToLine = AdministratorCopiesLine(setup);
     work.templatePath = PublicFile(setup, kNotFoundTemplate);
     values.errorReportMark = true;
@@ -57,7 +52,7 @@ Status CopyStep(Gateway& gateway, RequestWork& work, TemplateValues& values, Ans
   UniqueCopy copy;
   ORVIK_RETURN_IF_ERROR(
       CopyToUniqueFile(gateway, source, in, size, InParcelDirectory(setup), &copy, &answer));
-  ORVIK_RETURN_IF_ERROR(log.Write(kCopyOptionLine.data(), kCopyOptionLine.size()));
+  ORVIK_RETURN_IF_ERROR(log.WriteLine("        Option: COPY"));
   ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Attachment: ", copy.copyName}));
   values.attachmentName = AttachmentNameForRecipient(values.attachmentName);
   ORVIK_RETURN_IF_ERROR(answer.WriteLine({"Attachment-Name: ", values.attachmentName}));

@@ -15,13 +15,12 @@ namespace orvik {
 namespace {
 
 // A line of the request's log entry, the label and the masked value, built
-// in *line and written whole, as DosFile::WriteLine writes a line.
+// in *line.
 Status WriteMaskedLogLine(const GatewaySetup& setup, DosFile& log, std::string_view label,
                           std::string_view value, std::string* line) {
   line->assign(label);
   AppendMasked(setup, value, line);
-  line->append("\r\n");
-  return log.Write(*line);
+  return log.WriteLine(*line);
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
     work.templatePath = PublicFile(setup, kWildCopyTemplate);
     values.errorReportMark = true;
     ORVIK_RETURN_IF_ERROR(ShowStatus(gateway, "  ERROR: Illegal wildcard for the COPY command!"));
-    return log.WriteLine(std::string(kFailedStatusLine));
+    return log.WriteLine(kFailedStatusLine);
   }
   const std::string target = LibraryPath(setup, RequestTarget(work.requestText));
   bool found = false;
@@ -57,8 +56,7 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
   }
   if (found) {
     work.disposition = Disposition::kHandled;
-    constexpr std::string_view kFoundLine = "        Status: OK \r\n";
-    ORVIK_RETURN_IF_ERROR(log.Write(kFoundLine.data(), kFoundLine.size()));
+    ORVIK_RETURN_IF_ERROR(log.WriteLine("        Status: OK "));
     const bool forwardText = !message.extendedAddress.empty() && message.bodyLength != 0;
     work.templatePath = PublicFile(setup, forwardText ? kMessageWorkFile : kAttachedTemplate);
     values.errorReportMark = false;
@@ -67,7 +65,7 @@ Status CheckRequestTarget(Gateway& gateway, RequestWork& work, TemplateValues& v
   work.copiesToLine = AdministratorCopiesLine(setup);
   work.templatePath = PublicFile(setup, kNotFoundTemplate);
   values.errorReportMark = true;
-  return log.WriteLine(std::string(kFailedStatusLine));
+  return log.WriteLine(kFailedStatusLine);
 }
 
 Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& values, Answer* answer,
@@ -96,8 +94,8 @@ Status ExecuteRequest(Gateway& gateway, RequestWork& work, TemplateValues& value
     ORVIK_RETURN_IF_ERROR(
         WriteMaskedLogLine(setup, *log, "   New Subject: ", work.answerSubject, &line));
   }
-  line.assign("          File: ").append(values.attachmentName).append("\r\n");
-  ORVIK_RETURN_IF_ERROR(log->Write(line));
+  line.assign("          File: ").append(values.attachmentName);
+  ORVIK_RETURN_IF_ERROR(log->WriteLine(line));
 
   ORVIK_RETURN_IF_ERROR(WriteAnswerHead(gateway, *answer));
 
