@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libssl-dev libzip-dev attr tmux zip unzip man-db groff-base
-          libgmime-3.0-dev postfix swaks clang libclang-rt-14-dev)
+          libgmime-3.0-dev postfix swaks clang libclang-rt-14-dev lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -130,10 +130,13 @@ class RunCycle {
     bool finished = false;
     ORVIK_RETURN_IF_ERROR(commit_.FinishInterrupted(&finished));
     if (finished) ORVIK_RETURN_IF_ERROR(ShowStatus(gateway_, "  Finished an earlier run's commit"));
-    // Whatever else a killed run left half-written is of no use to anybody.
-    ORVIK_RETURN_IF_ERROR(RemoveStaleFiles(gateway_));
 
     ORVIK_RETURN_IF_ERROR(ScanQueue(gateway_));
+    // Whatever else a killed run left half-written is of no use to anybody.
+    // A run killed before its commit leaves the requests it was answering
+    // queued, so with nothing queued and no commit to finish there is
+    // nothing to clear, and most starts find the queue empty.
+    if (finished || !setup_.queue.empty()) ORVIK_RETURN_IF_ERROR(RemoveStaleFiles(gateway_));
     if (setup_.queue.empty()) {
       // A record that an earlier run could not remove names nothing now.
       ORVIK_RETURN_IF_ERROR(inHand_.Load(dos_, setup_));

@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kSizeMask = "######,";
 constexpr std::string_view kHeadingRule =
     "--------  --------  --------------------------------------------------------";
-const std::string kSeventeenBlanks(17, ' ');
+constexpr std::string_view kSeventeenBlanks = "                 ";
 
 // The text of a category word "=NAME": NAME, trimmed, upper case.
 std::string CategoryAfterEquals(std::string_view text) {
@@ -40,7 +40,9 @@ std::string CatalogueAttachmentName(std::string_view category) {
 
 std::string CatalogueTitleLine(std::string_view category, const DateTime& now) {
   const std::string title = category.empty() ? "     INDEX     " : "INDEX=" + std::string(category);
-  return FormatDate(now) + kSeventeenBlanks + title + kSeventeenBlanks + FormatTime(now);
+  std::string line = FormatDate(now);
+  line.append(kSeventeenBlanks).append(title).append(kSeventeenBlanks).append(FormatTime(now));
+  return line;
 }
 
 CatalogueWriter::CatalogueWriter(std::string category, std::string keywordHeading,

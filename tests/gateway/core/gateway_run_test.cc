@@ -210,6 +210,25 @@ TEST(GatewayRunTest, EmptyQueueRunsNoPasswordProgram) {
   EXPECT_FALSE(tree.GatewayFileExists("PUBLIC/PASSWORD.DAT"));
 }
 
+// A killed run leaves its requests queued beside its half-written files, so
+// the run that answers them clears those; a start with nothing queued and
+// no commit to finish leaves the directories as it found them.
+TEST(GatewayRunTest, LeftOversAreClearedByTheNextRunWithMail) {
+  MailTree tree;
+  Install(tree);
+  const std::vector<std::string> leftOvers = {"IN/~orvik-aB3dE9", "IPARCEL/~orvik-Zz01Yy",
+                                              "PUBLIC/~orvik-Qq7Rr2"};
+  for (const std::string& file : leftOvers) tree.WriteGatewayFile(file, "half");
+
+  ASSERT_EQ(tree.RunGateway().exitStatus, 0);
+  for (const std::string& file : leftOvers) EXPECT_TRUE(tree.GatewayFileExists(file)) << file;
+
+  tree.QueueMessage("MSG00001", kFromItself, "hello\r\n");
+  ProgramResult result = tree.RunGateway();
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  for (const std::string& file : leftOvers) EXPECT_FALSE(tree.GatewayFileExists(file)) << file;
+}
+
 TEST(GatewayRunTest, PasswordProgramOutputBecomesPasswordDat) {
   MailTree tree;
   Install(tree);
