@@ -3,10 +3,9 @@
 # the linker is to lay them out. First those of a start with nothing queued,
 # then those of a run that answers a few requests.
 #
-# MHS starts the gateway for every batch of mail, and most starts find little
-# or nothing to do, so a start's cost is mostly the pages of the program it
-# touches. Laid out one after the other, the functions a start needs fill a
-# few pages instead of being spread over the whole program text.
+# A start that finds little or nothing to do costs mostly the pages of the
+# program it touches. Laid out one after the other, the functions a start
+# needs fill a few pages instead of being spread over the whole program text.
 #
 # Run it after changing what a start does (it needs valgrind and a build in
 # build/): scripts/start_order.sh
@@ -30,25 +29,30 @@ mkdir -p "$work/tree/LIBRARY"
 printf 'The library now answers mail.\r\n' > "$work/tree/LIBRARY/NEWS.TXT"
 printf '%s\r\n' 'NEWS|The office newsletter|F:\LIBRARY\NEWS.TXT' >> "$public/LIBRARY.DAT"
 
-# The functions of orvikgw that one run executes, in callgrind's order.
+# The functions of orvikgw that one run executes, sorted (callgrind's own
+# order changes from one profile to the next; within each group the order
+# hardly matters, and sorted the file changes only where the code does).
 profile() {
   valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/profile" \
     "$bin/orvikgw" 'F:\MHS\MAIL\GATES\LIBRARY\' >/dev/null 2>"$work/valgrind.txt"
   awk '
-    /^c?ob=/ { id = $1; sub(/^c?ob=/, "", id); sub(/\).*/, ")", id)
+    /^c?ob=/ { id = $1; sub(/^c?ob=/, "", id)
                if (NF > 1) object[id] = $2
                if ($1 ~ /^ob=/) current = object[id] }
     /^c?fn=/ { id = $1; sub(/^c?fn=/, "", id)
                if (NF > 1) name[id] = $2
-               if ($1 ~ /^fn=/ && current ~ /\/orvikgw$/) print name[id] }
-  ' "$work/profile"
+               # Names callgrind makes up ("(below main)", bare addresses) are no symbols.
+               if ($1 ~ /^fn=/ && current ~ /\/orvikgw$/ && name[id] !~ /^(\(|0x)/) print name[id] }
+  ' "$work/profile" | LC_ALL=C sort -u
 }
 
+profile > "$work/start"
+for subject in INDEX HELP NEWS NOSUCHFILE; do
+  "$bin/mhs" send --to "LIBRARY @ LIBRARY" --from "ALICE @ HQ" --subject "$subject" >/dev/null
+done
+profile > "$work/requests"
 {
-  profile
-  for subject in INDEX HELP NEWS NOSUCHFILE; do
-    "$bin/mhs" send --to "LIBRARY @ LIBRARY" --from "ALICE @ HQ" --subject "$subject" >/dev/null
-  done
-  profile
-} | awk '!seen[$0]++' > "$out"
+  cat "$work/start"
+  LC_ALL=C comm -13 "$work/start" "$work/requests"
+} > "$out"
 echo "$(wc -l < "$out") functions in $out"

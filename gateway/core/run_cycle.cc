@@ -135,7 +135,8 @@ class RunCycle {
     // Whatever else a killed run left half-written is of no use to anybody.
     // A run killed before its commit leaves the requests it was answering
     // queued, so with nothing queued and no commit to finish there is
-    // nothing to clear, and most starts find the queue empty.
+    // nothing to clear: a start that finds no mail leaves IN and IPARCEL
+    // unread.
     if (finished || !setup_.queue.empty()) ORVIK_RETURN_IF_ERROR(RemoveStaleFiles(gateway_));
     if (setup_.queue.empty()) {
       // A record that an earlier run could not remove names nothing now.
