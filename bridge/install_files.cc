@@ -26,18 +26,6 @@ std::vector<std::string> ChangedSettings(const BridgeConfig& before, const Bridg
   return changed;
 }
 
-// Reads until the block is full or the file ends.
-Status ReadBlock(DosFile& file, char* block, size_t* got) {
-  *got = 0;
-  while (*got < kBlockSize) {
-    size_t n = 0;
-    ORVIK_RETURN_IF_ERROR(file.Read(block + *got, kBlockSize - *got, &n));
-    if (n == 0) break;
-    *got += n;
-  }
-  return Status::Ok();
-}
-
 Status SameBytes(DosFile& a, DosFile& b, bool* same) {
   *same = false;
   uint64_t sizeA = 0, sizeB = 0;
@@ -49,8 +37,8 @@ Status SameBytes(DosFile& a, DosFile& b, bool* same) {
   std::vector<char> blockA(kBlockSize), blockB(kBlockSize);
   for (;;) {
     size_t gotA = 0, gotB = 0;
-    ORVIK_RETURN_IF_ERROR(ReadBlock(a, blockA.data(), &gotA));
-    ORVIK_RETURN_IF_ERROR(ReadBlock(b, blockB.data(), &gotB));
+    ORVIK_RETURN_IF_ERROR(a.ReadFull(blockA.data(), kBlockSize, &gotA));
+    ORVIK_RETURN_IF_ERROR(b.ReadFull(blockB.data(), kBlockSize, &gotB));
     if (gotA != gotB || std::memcmp(blockA.data(), blockB.data(), gotA) != 0) return Status::Ok();
     if (gotA == 0) break;
   }

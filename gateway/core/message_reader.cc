@@ -1,7 +1,6 @@
 #include "gateway/core/message_reader.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <utility>
 

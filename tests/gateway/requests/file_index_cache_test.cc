@@ -17,6 +17,7 @@
 #include "gateway/core/gateway_paths.h"
 #include "gateway/core/message_reader.h"
 #include "gateway/requests/file_index.h"
+#include "tests/gateway/requests/reader_lines.h"
 #include "tests/support/gateway_harness.h"
 #include "tests/support/library_tree.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 using testing::GatewayHarness;
 using testing::LibraryTree;
+using testing::ReaderLines;
 
 const std::vector<std::string> kIndex = {"; the index", "REPORT|Annual report|REPORT.TXT"};
 
@@ -159,17 +161,6 @@ TEST_F(FileIndexCacheTest, AnIndexTooLargeToHoldIsReadLineByLine) {
   EXPECT_TRUE(harness_.Showed("    REPORT: Annual report"));
 }
 
-// The lines LineSplitter gives for the bytes fed whole.
-std::vector<std::string> ReaderLines(const std::string& bytes) {
-  LineSplitter splitter;
-  splitter.Feed(bytes);
-  splitter.Finish();
-  std::vector<std::string> lines;
-  std::string line;
-  while (splitter.Next(&line)) lines.push_back(line);
-  return lines;
-}
-
 // A file larger than a block is split a block at a time, and the lines read
 // back from it are the line reader's wherever a line end falls against a
 // block's end: a CR LF, a CR CR or a bare CR cut apart, a long line cut for
@@ -203,7 +194,7 @@ TEST_F(FileIndexCacheTest, AFileReadInBlocksHasTheReadersLines) {
     SCOPED_TRACE(i);
     tree_.WriteGatewayFile("PUBLIC/LIBRARY.DAT", files[i]);
     FileIndexCache cache;
-    ASSERT_EQ(Loaded(cache), ReaderLines(files[i]));
+    ASSERT_EQ(Loaded(cache), ReaderLines(files[i], files[i].size() + 1));
     if (i < patterned) {
       const FileIndexTable* table = nullptr;
       ASSERT_TRUE(cache.Load(harness_.dos(), IndexDos(), &table).ok());

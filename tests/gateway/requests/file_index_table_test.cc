@@ -11,9 +11,12 @@
 
 #include "common/line_splitter.h"
 #include "common/text.h"
+#include "tests/gateway/requests/reader_lines.h"
 
 namespace orvik {
 namespace {
+
+using testing::ReaderLines;
 
 const SetUpContext kContext{"Orvikon", "F:\\GW\\PUBLIC\\LIBRARY.HLP"};
 
@@ -38,24 +41,6 @@ std::vector<std::string> TableLines(const std::string& bytes) {
   std::vector<std::string> lines;
   for (uint32_t i = 0; i < index.lineCount(); ++i) lines.push_back(LineOf(index, i));
   return lines;
-}
-
-// The lines the file reader gives, the bytes fed in blocks of `block`.
-std::vector<std::string> ReaderLines(const std::string& bytes, size_t block) {
-  LineSplitter splitter;
-  std::vector<std::string> lines;
-  std::string line;
-  size_t at = 0;
-  for (;;) {
-    if (splitter.Next(&line)) {
-      lines.push_back(line);
-      continue;
-    }
-    if (splitter.done()) return lines;
-    splitter.Feed(std::string_view(bytes).substr(at, block));
-    at += block;
-    if (at >= bytes.size()) splitter.Finish();
-  }
 }
 
 TEST(FileIndexTableTest, LinesAreTheLineReaders) {
