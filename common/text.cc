@@ -53,12 +53,12 @@ bool IsBlank(char c) { return c == ' '; }
 bool IsBlankOrNul(char c) { return c == ' ' || c == '\0'; }
 
 template <typename Pred>
-std::string TrimWith(std::string_view text, Pred drop) {
+std::string_view TrimWith(std::string_view text, Pred drop) {
   size_t begin = 0;
   size_t end = text.size();
   while (begin < end && drop(text[begin])) ++begin;
   while (end > begin && drop(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
 }
 
 }  // namespace
@@ -125,9 +125,17 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
          EqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-std::string Trim(std::string_view text) { return TrimWith(text, IsBlank); }
+std::string Trim(std::string_view text) { return std::string(TrimmedView(text)); }
 
-std::string TrimBlanksAndNuls(std::string_view text) { return TrimWith(text, IsBlankOrNul); }
+std::string TrimBlanksAndNuls(std::string_view text) {
+  return std::string(TrimmedBlanksAndNulsView(text));
+}
+
+std::string_view TrimmedView(std::string_view text) { return TrimWith(text, IsBlank); }
+
+std::string_view TrimmedBlanksAndNulsView(std::string_view text) {
+  return TrimWith(text, IsBlankOrNul);
+}
 
 std::string TrimLeft(std::string_view text) {
   size_t begin = 0;

@@ -21,6 +21,10 @@ std::string Trim(std::string_view text);               // blanks
 std::string TrimBlanksAndNuls(std::string_view text);  // blanks and NUL characters
 std::string TrimLeft(std::string_view text);           // leading blanks
 std::string TrimRight(std::string_view text);          // trailing blanks
+// Trim and TrimBlanksAndNuls as views into text, for a caller that keeps
+// no copy.
+std::string_view TrimmedView(std::string_view text);
+std::string_view TrimmedBlanksAndNulsView(std::string_view text);
 
 // The file-name part of a path: the text after its last backslash (the whole
 // text when there is none), upper case.

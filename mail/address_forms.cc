@@ -32,22 +32,13 @@ void CutBeforeComment(std::string* s) {
   if (open != kNone) s->resize(open);
 }
 
-bool IsBlankOrNul(char c) { return c == ' ' || c == '\0'; }
-
-// TrimBlanksAndNuls without a copy.
-std::string_view WithoutBlanksAndNuls(std::string_view text) {
-  while (!text.empty() && IsBlankOrNul(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankOrNul(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // ExtractBetween for a one-character keyword and terminator, as a view into s.
 std::string_view Between(std::string_view s, char keyword, char terminator) {
   const size_t keywordAt = s.find(keyword);
   if (keywordAt == kNone) return {};
   const size_t terminatorAt = s.find(terminator, keywordAt + 1);
   if (terminatorAt == kNone) return {};
-  return WithoutBlanksAndNuls(s.substr(keywordAt + 1, terminatorAt - keywordAt - 1));
+  return TrimmedBlanksAndNulsView(s.substr(keywordAt + 1, terminatorAt - keywordAt - 1));
 }
 
 // The user part of s ("*" + address, comment cut) and its application part
@@ -96,10 +87,7 @@ std::string WrittenForm(std::string_view address) {
   FindExtendedPart(address, &open, &end);
   const bool braced = open != kNone;
   if (braced) {
-    extended = address.substr(open, end - open);
-    const size_t first = extended.find_first_not_of(' ');
-    extended = first == kNone ? std::string_view()
-                              : extended.substr(first, extended.find_last_not_of(' ') + 1 - first);
+    extended = TrimmedView(address.substr(open, end - open));
     s.append(address.substr(0, open));
     rest = address.substr(end);
   }

@@ -224,8 +224,9 @@ Status PublishTemporary(Dos& dos, const std::string& dosDir, const std::string& 
 Status PublishTemporary(Dos& dos, const ResolvedDirectory& dir, const std::string& tempName,
                         const std::string& name) {
   ORVIK_RETURN_IF_ERROR(CheckTemporaryName(dir, tempName));
-  if (!IsValidDosName(name))
+  if (!IsValidDosName(name)) {
     return Status::Invalid(dir.dosPrefix + name + ": not a valid DOS name");
+  }
   const std::string hostPath = HostJoin(dir.hostDir, AsciiUpperCase(name));
   Status renamed = dos.fs().RenameNoReplace(HostJoin(dir.hostDir, tempName), hostPath);
   if (renamed.code() == StatusCode::kExists) {
@@ -330,8 +331,8 @@ Status NewUniqueName(const Dos& dos, const ResolvedDirectory& dir, std::string* 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     *name = RandomUniqueName();
     bool exists = true;
-    dos_internal::DirectoryCache::Walk
-        walk;  // a walk of one step, into a directory resolved before
+    // A walk of one step, into a directory resolved before.
+    dos_internal::DirectoryCache::Walk walk;
     Status s =
         dos.FindEntry(dir.hostDir, *name, Dos::Need::kStatus, &hostName, &info, &exists, &walk);
     // As Lookup: a failure that says "absent" is no failure.

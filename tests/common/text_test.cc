@@ -36,6 +36,10 @@ TEST(TrimTest, EachTrimDropsOnlyItsCharacters) {
   EXPECT_EQ(TrimBlanksAndNuls(std::string("\0 \0", 3)), "");
   EXPECT_EQ(TrimLeft("  a  "), "a  ");
   EXPECT_EQ(TrimRight("  a  "), "  a");
+  // The views are the same stretches, in the text itself.
+  EXPECT_EQ(TrimmedBlanksAndNulsView(text).data(), text.data() + 2);
+  EXPECT_EQ(TrimmedBlanksAndNulsView(text), "\tab c\t");
+  EXPECT_TRUE(TrimmedView("   ").empty());
 }
 
 TEST(BaseNameTest, TextAfterLastBackslashUpperCased) {
